@@ -1,0 +1,28 @@
+// The bytes of the alias file: a name line and an expansion line for each
+// alias, each line ended with CR LF. Pure functions, no I/O.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct alias_line_pair_record {
+    std::string_view name;
+    std::string_view expansion;
+};
+
+// Splits the file's bytes into pairs, by the reading rules of the format:
+// a line ends at LF, and a CR right before that LF belongs to the
+// terminator (a CR anywhere else is a byte of the line); a last line without
+// a terminator still counts; a byte 0x1A ends the text; blank lines count.
+// A name line without an expansion line is dropped. A line's text stops at
+// its first NUL byte, as the record's C string would. The views point into
+// contents.
+std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents);
+
+// Appends one alias's two lines.
+void append_alias_lines(std::string& out, std::string_view name, std::string_view expansion);
+
+// True when the text reads back from the file as it is: no line feed, no
+// 0x1A, no carriage return at its end.
+bool alias_text_storable(const char* text);

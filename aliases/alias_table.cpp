@@ -1,0 +1,130 @@
+#include "aliases/alias_table.h"
+
+#include <new>
+#include <vector>
+
+#include "aliases/alias_file.h"
+#include "aliases/alias_file_format.h"
+#include "aliases/alias_record.h"
+#include "plugin/host_requests.h"
+
+namespace {
+
+struct alias_table_record {
+    std::vector<alias_record*> records;
+    alias_callback_fn callback = nullptr;
+};
+
+// Exists from start to stop.
+alias_table_record* alias_table = nullptr;
+
+}  // namespace
+
+bool create_alias_table(alias_callback_fn callback) {
+    if (alias_table) {
+        return true;
+    }
+    alias_table = new (std::nothrow) alias_table_record;
+    if (!alias_table) {
+        return false;
+    }
+    alias_table->callback = callback;
+    return true;
+}
+
+bool alias_table_exists() {
+    return alias_table != nullptr;
+}
+
+size_t alias_count() {
+    return alias_table ? alias_table->records.size() : 0;
+}
+
+const alias_record* alias_at(size_t index) {
+    if (!alias_table || index >= alias_table->records.size()) {
+        return nullptr;
+    }
+    return alias_table->records[index];
+}
+
+alias_record* find_alias(const char* name) {
+    if (!alias_table || !name) {
+        return nullptr;
+    }
+    for (alias_record* record : alias_table->records) {
+        if (alias_name_equal(record->name, name)) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+bool reserve_aliases(size_t count) {
+    if (!alias_table) {
+        return false;
+    }
+    try {
+        alias_table->records.reserve(alias_table->records.size() + count);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool append_alias(const char* prefix, std::string_view name, std::string_view expansion) {
+    // Room first: once the host has the record, appending must not fail.
+    if (!reserve_aliases(1)) {
+        return false;
+    }
+    alias_record* record = make_alias_record(prefix, name, expansion, alias_table->callback);
+    if (!record) {
+        return false;
+    }
+    send_request("editAliasRegister", record);
+    alias_table->records.push_back(record);
+    return true;
+}
+
+bool add_alias(const char* name, const char* expansion) {
+    if (!alias_table || !name || !expansion) {
+        return false;
+    }
+    if (!alias_text_storable(name) || !alias_text_storable(expansion)) {
+        return false;
+    }
+    if (!append_alias("/", name, expansion)) {
+        return false;
+    }
+    save_aliases();
+    return true;
+}
+
+bool remove_alias(const char* name) {
+    if (!alias_table || !name) {
+        return false;
+    }
+    std::vector<alias_record*>& records = alias_table->records;
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        alias_record* record = *it;
+        if (alias_name_equal(record->name, name)) {
+            send_request("editAliasUnregister", record);
+            records.erase(it);
+            free_alias_record(record);
+            save_aliases();
+            return true;
+        }
+    }
+    return false;
+}
+
+void clear_aliases() {
+    if (!alias_table) {
+        return;
+    }
+    for (alias_record* record : alias_table->records) {
+        send_request("editAliasUnregister", record);
+        free_alias_record(record);
+    }
+    delete alias_table;
+    alias_table = nullptr;
+}

@@ -1,0 +1,110 @@
+#include "commands/alias_request_handler.h"
+
+#include <cstring>
+#include <string>
+
+#include "aliases/alias_file_format.h"
+#include "aliases/alias_table.h"
+#include "commands/alias_arguments.h"
+#include "commands/alias_listing.h"
+#include "commands/command_records.h"
+#include "plugin/host_requests.h"
+
+constexpr int answer_sent = 0;     // text holds the expansion
+constexpr int answer_handled = 1;  // text unchanged
+
+namespace {
+
+struct management_arguments_record {
+    std::string name;  // with its leading "/"
+    std::string rest;
+};
+
+}  // namespace
+
+// The checks every management command makes first.
+static bool parse_management_line(const char* text, management_arguments_record& arguments) {
+    if (!parse_alias_arguments(text, arguments.name, arguments.rest)) {
+        return false;
+    }
+    return !arguments.rest.empty() && !is_command_name(arguments.name.c_str());
+}
+
+// add_alias refuses what the file cannot give back; /edalias asks first so
+// that it never removes an alias it could not add again.
+static bool storable(const management_arguments_record& arguments) {
+    return alias_text_storable(arguments.name.c_str()) && alias_text_storable(arguments.rest.c_str());
+}
+
+static void add_alias_command(const management_arguments_record& arguments) {
+    if (find_alias(arguments.name.c_str())) {
+        return;
+    }
+    add_alias(arguments.name.c_str() + 1, arguments.rest.c_str());
+}
+
+static void delete_alias_command(const management_arguments_record& arguments) {
+    if (arguments.rest != "confirm") {
+        return;
+    }
+    remove_alias(arguments.name.c_str());
+}
+
+static void edit_alias_command(const management_arguments_record& arguments) {
+    if (!storable(arguments)) {
+        return;
+    }
+    remove_alias(arguments.name.c_str());
+    add_alias(arguments.name.c_str() + 1, arguments.rest.c_str());
+}
+
+static int run_management_command(void (*command)(const management_arguments_record&),
+                                  const char* text) {
+    management_arguments_record arguments;
+    if (parse_management_line(text, arguments)) {
+        command(arguments);
+    }
+    return answer_handled;
+}
+
+static int expand_alias(const char* command_name, char* text) {
+    const alias_record* alias = find_alias(command_name);
+    if (!alias) {
+        if (std::strcmp(command_name, "/listalias") == 0) {
+            present_alias_listing();
+        }
+        return answer_handled;
+    }
+    size_t size = std::strlen(alias->expansion);
+    if (!text || size > expansion_copy_limit) {
+        return answer_handled;
+    }
+    std::memcpy(text, alias->expansion, size + 1);
+    return answer_sent;
+}
+
+int handle_alias_request(const char* request, alias_request_record* record) {
+    if (!ascii_equal_ignoring_case(request, "edit_aliasRequest") || !record ||
+        !record->command_name) {
+        return answer_handled;
+    }
+    const char* command_name = record->command_name;
+    if (std::strcmp(command_name, "/addalias") == 0) {
+        return run_management_command(&add_alias_command, record->text);
+    }
+    if (std::strcmp(command_name, "/delalias") == 0) {
+        return run_management_command(&delete_alias_command, record->text);
+    }
+    if (std::strcmp(command_name, "/edalias") == 0) {
+        return run_management_command(&edit_alias_command, record->text);
+    }
+    return expand_alias(command_name, record->text);
+}
+
+int HOST_CALL alias_callback(void*, void*, const char* request, void* record) {
+    try {
+        return handle_alias_request(request, static_cast<alias_request_record*>(record));
+    } catch (...) {
+        return answer_handled;
+    }
+}

@@ -1,0 +1,23 @@
+// The plug-in's answer to the user's slash commands: the management commands
+// "/addalias", "/delalias" and "/edalias", and the expansion of every alias.
+#pragma once
+
+#include <cstddef>
+
+#include "plugin/host_interface.h"
+
+// The longest expansion copied into the host's text buffer, its NUL not
+// counted. The record carries no size, so the plug-in relies on what any
+// line of the host can hold: the host's message editor is an edit control,
+// whose standard limit is 32767 characters, so the buffer that carries a
+// typed line is at least that big. A longer expansion is not sent (answer 1,
+// line unchanged). The preferences page reads at most 32599 characters, so
+// every expansion made there fits.
+constexpr size_t expansion_copy_limit = 32767;
+
+// Named in every alias_record. Answers 0 when text now holds an alias's
+// expansion, 1 otherwise. Never throws.
+int HOST_CALL alias_callback(void* first, void* second, const char* request, void* record);
+
+// The work of alias_callback, for one "edit_aliasRequest" or any other request.
+int handle_alias_request(const char* request, alias_request_record* record);

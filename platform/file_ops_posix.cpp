@@ -1,0 +1,93 @@
+#include "platform/file_ops.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static file_read_status posix_read_file(const char* path, std::string* contents) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? file_read_status::missing
+                                                     : file_read_status::unreadable;
+    }
+    contents->clear();
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            close(fd);
+            return file_read_status::unreadable;
+        }
+        if (got == 0) {
+            break;
+        }
+        contents->append(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    return file_read_status::read;
+}
+
+static void* posix_create_file(const char* path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
+}
+
+static int fd_of(void* file) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
+}
+
+static bool posix_write_file(void* file, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t put = write(fd_of(file), data, size);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+static bool posix_flush_file(void* file) {
+    return fsync(fd_of(file)) == 0;
+}
+
+static bool posix_close_file(void* file) {
+    return close(fd_of(file)) == 0;
+}
+
+static bool posix_replace_file(const char* from, const char* to) {
+    return rename(from, to) == 0;
+}
+
+static bool posix_file_exists(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+static bool posix_move_file(const char* from, const char* to) {
+    if (posix_file_exists(to)) {
+        return false;
+    }
+    return rename(from, to) == 0;
+}
+
+static bool posix_remove_file(const char* path) {
+    return unlink(path) == 0;
+}
+
+const file_ops_record platform_file_ops = {
+    posix_read_file,  posix_create_file,  posix_write_file,  posix_flush_file,  posix_close_file,
+    posix_replace_file, posix_move_file, posix_remove_file, posix_file_exists,
+};

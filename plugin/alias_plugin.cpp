@@ -1,0 +1,55 @@
+#include "plugin/alias_plugin.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "plugin/host_requests.h"
+#include "prefs/prefs_hosting.h"
+
+alias_plugin_record alias_plugin;
+
+// A copy the plug-in owns; null for a null string (taken as absent) or when
+// memory runs out.
+static char* copy_string(const char* text) {
+    if (!text) {
+        return nullptr;
+    }
+    size_t size = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(std::malloc(size));
+    if (copy) {
+        std::memcpy(copy, text, size);
+    }
+    return copy;
+}
+
+static void release_string(char*& text) {
+    std::free(text);
+    text = nullptr;
+}
+
+static void release_strings() {
+    release_string(alias_plugin.data_directory);
+    release_string(alias_plugin.second_string);
+    release_string(alias_plugin.third_string);
+}
+
+void on_load(plugin_info_record* record) {
+    if (!record) {
+        return;
+    }
+    write_identity(record);
+    release_strings();
+    alias_plugin.data_directory = copy_string(record->data_directory);
+    alias_plugin.second_string = copy_string(record->second_string);
+    alias_plugin.third_string = copy_string(record->third_string);
+    host_callback = record->host_callback;
+}
+
+void on_unload() {
+    if (alias_plugin.started) {
+        on_stop();
+    }
+    release_strings();
+    remove_page();
+    host_callback = nullptr;
+}

@@ -1,0 +1,47 @@
+// The start and stop sequences: the order in which the subsystems come up
+// and go down, and what the host sees of it.
+#include "aliases/alias_file.h"
+#include "aliases/alias_table.h"
+#include "commands/alias_listing.h"
+#include "commands/alias_request_handler.h"
+#include "commands/command_records.h"
+#include "plugin/alias_plugin.h"
+#include "plugin/host_requests.h"
+#include "prefs/prefs_hosting.h"
+
+int HOST_CALL broadcast_callback() {
+    return 0;
+}
+
+static int send_broadcast_request(const char* request, int broadcast_id, void* callback) {
+    broadcast_record record = {sizeof(broadcast_record), broadcast_id, callback, 0};
+    return send_request(request, &record);
+}
+
+void on_start() {
+    // Without host_callback nothing could be registered, and a second start
+    // would register everything twice.
+    if (!host_callback || alias_plugin.started) {
+        return;
+    }
+    alias_plugin.started = true;
+    declare_page();
+    alias_plugin.broadcast_id = send_broadcast_request(
+        "messageBroadcastEnable", 0, reinterpret_cast<void*>(&broadcast_callback));
+    if (create_alias_table(&alias_callback)) {
+        load_aliases(alias_plugin.data_directory);
+    }
+    set_alias_listing_presenter(&show_alias_listing);
+    register_command_records();
+}
+
+void on_stop() {
+    if (!alias_plugin.started) {
+        return;
+    }
+    send_broadcast_request("messageBroadcastDisable", alias_plugin.broadcast_id, nullptr);
+    alias_plugin.broadcast_id = -1;
+    clear_aliases();
+    unregister_command_records();
+    alias_plugin.started = false;
+}

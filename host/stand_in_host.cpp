@@ -1,0 +1,265 @@
+#include "host/stand_in_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+stand_in_host_record stand_in_host;
+
+bool load_plugin_module(const char* dll_path) {
+    stand_in_host.module = LoadLibraryA(dll_path);
+    if (!stand_in_host.module) {
+        return false;
+    }
+    stand_in_host.plugin_main = reinterpret_cast<plugin_main_fn>(
+        reinterpret_cast<void*>(GetProcAddress(stand_in_host.module, "plugin_main")));
+    stand_in_host.plugin_version = reinterpret_cast<plugin_version_fn>(
+        reinterpret_cast<void*>(GetProcAddress(stand_in_host.module, "plugin_version")));
+    return stand_in_host.plugin_main && stand_in_host.plugin_version;
+}
+
+void free_plugin_module() {
+    if (stand_in_host.module) {
+        FreeLibrary(stand_in_host.module);
+    }
+    stand_in_host.module = nullptr;
+    stand_in_host.plugin_main = nullptr;
+    stand_in_host.plugin_version = nullptr;
+}
+
+std::string plugin_path_beside_program() {
+    char path[MAX_PATH];
+    DWORD size = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string program(path, size);
+    return program.substr(0, program.find_last_of("\\/") + 1) + "aliases.dll";
+}
+
+int send_event(const char* event, void* record) {
+    return stand_in_host.plugin_main(event, record);
+}
+
+plugin_info_record* host_load_record() {
+    return reinterpret_cast<plugin_info_record*>(stand_in_host.load_record.data());
+}
+
+int send_load(const std::string& data_directory) {
+    stand_in_host.data_directory = data_directory;
+    stand_in_host.load_record.assign(offsetof(plugin_info_record, plugin_description) +
+                                         host_description_room,
+                                     0xCC);
+    plugin_info_record* record = host_load_record();
+    record->data_directory = stand_in_host.data_directory.c_str();
+    record->second_string = stand_in_host.second_string.c_str();
+    record->third_string = stand_in_host.third_string.c_str();
+    record->host_callback = &serve_request;
+    return send_event("load", record);
+}
+
+static size_t record_size_of(const std::string& request) {
+    if (request == "editAliasRegister" || request == "editAliasUnregister") {
+        return sizeof(alias_record);
+    }
+    if (request == "messageBroadcastEnable" || request == "messageBroadcastDisable") {
+        return sizeof(broadcast_record);
+    }
+    if (request == "prefsInitialize") {
+        return sizeof(prefs_init_record);
+    }
+    if (request == "dialogAdd" || request == "dialogRemove") {
+        return sizeof(dialog_record);
+    }
+    return 0;
+}
+
+static void fault(const std::string& what) {
+    stand_in_host.faults.push_back(what);
+}
+
+static registered_command_record* registered(const alias_record* record) {
+    for (registered_command_record& command : stand_in_host.commands) {
+        if (command.record == record) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+static int register_command(alias_record* record) {
+    if (registered(record)) {
+        fault(std::string("registered twice: ") + record->name);
+        return 0;
+    }
+    if (stand_in_host.refuse_registrations) {
+        return 0;
+    }
+    stand_in_host.commands.push_back({record->name, record});
+    return 1;
+}
+
+static int unregister_command(alias_record* record) {
+    for (auto it = stand_in_host.commands.begin(); it != stand_in_host.commands.end(); ++it) {
+        if (it->record == record) {
+            stand_in_host.commands.erase(it);
+            return 1;
+        }
+    }
+    if (!stand_in_host.refuse_registrations) {
+        fault("unregistered without registration");
+    }
+    return 0;
+}
+
+static int disable_broadcast(int id) {
+    for (auto it = stand_in_host.broadcast_ids.begin(); it != stand_in_host.broadcast_ids.end(); ++it) {
+        if (*it == id) {
+            stand_in_host.broadcast_ids.erase(it);
+            return 1;
+        }
+    }
+    fault("broadcast disabled that was not enabled: " + std::to_string(id));
+    return 0;
+}
+
+static int answer_request(const std::string& request, void* record) {
+    if (request == "editAliasRegister") {
+        return register_command(static_cast<alias_record*>(record));
+    }
+    if (request == "editAliasUnregister") {
+        return unregister_command(static_cast<alias_record*>(record));
+    }
+    if (request == "messageBroadcastEnable") {
+        int id = stand_in_host.next_broadcast_id++;
+        stand_in_host.broadcast_ids.push_back(id);
+        return id;
+    }
+    if (request == "messageBroadcastDisable") {
+        return disable_broadcast(static_cast<broadcast_record*>(record)->broadcast_id);
+    }
+    if (request == "dialogAdd") {
+        stand_in_host.page_window = static_cast<dialog_record*>(record)->window;
+        return 1;
+    }
+    if (request == "dialogRemove") {
+        if (static_cast<dialog_record*>(record)->window != stand_in_host.page_window) {
+            fault("dialogRemove for a window that was not added");
+        }
+        stand_in_host.page_window = nullptr;
+        return 1;
+    }
+    if (request == "prefsInitialize") {
+        return 1;
+    }
+    fault("unknown request: " + request);
+    return 0;
+}
+
+static void trace_request(const host_request_log_record& entry) {
+    std::printf("request %s", entry.request.c_str());
+    if (!entry.name.empty() || entry.request.rfind("editAlias", 0) == 0) {
+        std::printf(" name=\"%s\" expansion=\"%s\"", entry.name.c_str(), entry.expansion.c_str());
+    }
+    if (!entry.page_name.empty()) {
+        std::printf(" page=\"%s\"", entry.page_name.c_str());
+    }
+    std::printf(" record=");
+    for (unsigned char byte : entry.bytes) {
+        std::printf("%02x", byte);
+    }
+    std::printf(" answer=%d\n", entry.answer);
+    std::fflush(stdout);
+}
+
+int HOST_CALL serve_request(const char* guid, const char* request, void* record) {
+    host_request_log_record entry{};
+    entry.guid = guid ? guid : "";
+    entry.request = request ? request : "";
+    entry.record = record;
+    if (entry.guid != plugin_guid_text) {
+        fault("wrong guid with " + entry.request);
+    }
+    size_t size = record_size_of(entry.request);
+    if (record && size > 0) {
+        auto* bytes = static_cast<const unsigned char*>(record);
+        entry.bytes.assign(bytes, bytes + size);
+    }
+    if (record && size == sizeof(alias_record)) {
+        auto* alias = static_cast<const alias_record*>(record);
+        entry.name = alias->name ? alias->name : "";
+        entry.expansion = alias->expansion ? alias->expansion : "";
+    }
+    if (record && entry.request == "prefsInitialize") {
+        auto* init = static_cast<const prefs_init_record*>(record);
+        entry.page_name = init->page_name ? init->page_name : "";
+    }
+    entry.answer = record ? answer_request(entry.request, record) : 0;
+    if (!record) {
+        fault("null record with " + entry.request);
+    }
+    if (stand_in_host.trace) {
+        trace_request(entry);
+    }
+    stand_in_host.requests.push_back(entry);
+    return entry.answer;
+}
+
+static bool equal_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const registered_command_record* find_command(const std::string& name) {
+    for (const registered_command_record& command : stand_in_host.commands) {
+        if (equal_ignoring_case(command.name, name)) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+sent_line_record send_line(const std::string& line) {
+    sent_line_record result{false, 1, line};
+    const registered_command_record* command = find_command(line.substr(0, line.find(' ')));
+    if (!command) {
+        return result;
+    }
+    // The host's buffer holds the typed line and has room for what its
+    // message editor can hold.
+    std::vector<char> buffer(std::max(host_text_buffer_size, line.size() + 1), '\0');
+    std::memcpy(buffer.data(), line.c_str(), line.size() + 1);
+    alias_request_record request{};
+    std::string command_name = command->name;
+    request.command_name = command_name.c_str();
+    request.text = buffer.data();
+    result.to_plugin = true;
+    result.answer = command->record->callback(nullptr, nullptr, "edit_aliasRequest", &request);
+    result.sent = result.answer == 0 ? std::string(buffer.data()) : std::string();
+    return result;
+}
+
+int send_alias_request(const char* request, alias_request_record* record) {
+    if (stand_in_host.commands.empty()) {
+        return -1;
+    }
+    return stand_in_host.commands.front().record->callback(nullptr, nullptr, request, record);
+}
+
+std::vector<std::string> request_names() {
+    std::vector<std::string> names;
+    for (const host_request_log_record& entry : stand_in_host.requests) {
+        names.push_back(entry.request);
+    }
+    return names;
+}
+
+void clear_requests() {
+    stand_in_host.requests.clear();
+}

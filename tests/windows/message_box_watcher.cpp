@@ -1,0 +1,58 @@
+#include "tests/windows/message_box_watcher.h"
+
+message_box_watcher::message_box_watcher() : thread_([this] { watch(); }) {}
+
+message_box_watcher::~message_box_watcher() {
+    running_ = false;
+    thread_.join();
+}
+
+std::vector<seen_message_box_record> message_box_watcher::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<seen_message_box_record> seen;
+    seen.swap(seen_);
+    return seen;
+}
+
+static BOOL CALLBACK find_box(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId()) {
+        return TRUE;
+    }
+    char class_name[16] = {};
+    GetClassNameA(window, class_name, sizeof class_name);
+    if (std::string(class_name) == "#32770" && IsWindowVisible(window) &&
+        GetDlgItem(window, 0xFFFF)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void message_box_watcher::watch() {
+    while (running_) {
+        HWND box = nullptr;
+        EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
+        if (!box) {
+            Sleep(10);
+            continue;
+        }
+        seen_message_box_record seen;
+        char text[4096] = {};
+        GetWindowTextA(box, text, sizeof text);
+        seen.title = text;
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        seen.text = text;
+        seen.owner = GetWindow(box, GW_OWNER);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            seen_.push_back(seen);
+        }
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        // Wait until it has gone, so that it is not seen twice.
+        for (int i = 0; i < 500 && IsWindow(box) && IsWindowVisible(box); ++i) {
+            Sleep(5);
+        }
+    }
+}

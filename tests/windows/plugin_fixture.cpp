@@ -1,0 +1,118 @@
+#include "tests/windows/plugin_fixture.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+std::string read_file_bytes(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return "<missing>";
+    }
+    std::string bytes;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, got);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+void write_file_bytes(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+bool file_exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void remove_directory_tree(const std::string& path) {
+    std::string base = path;
+    if (!base.empty() && base.back() != '\\') {
+        base += '\\';
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((base + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            std::string child = base + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                remove_directory_tree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(base.c_str());
+}
+
+std::string fresh_test_directory() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string program = plugin_path_beside_program();
+    std::string root = program.substr(0, program.find_last_of('\\') + 1) + "test-data\\";
+    CreateDirectoryA(root.c_str(), nullptr);
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || c == ':') {
+            c = '_';
+        }
+    }
+    std::string directory = root + name + "\\";
+    remove_directory_tree(directory);
+    CreateDirectoryA(directory.c_str(), nullptr);
+    return directory;
+}
+
+std::vector<std::pair<std::string, std::string>> registered_commands() {
+    std::vector<std::pair<std::string, std::string>> commands;
+    for (const registered_command_record& command : stand_in_host.commands) {
+        commands.emplace_back(command.record->name, command.record->expansion);
+    }
+    return commands;
+}
+
+std::vector<std::pair<std::string, std::string>> registered_aliases() {
+    std::vector<std::pair<std::string, std::string>> aliases;
+    for (const auto& command : registered_commands()) {
+        const std::string& name = command.first;
+        if (name != "/addalias" && name != "/delalias" && name != "/edalias" && name != "/listalias") {
+            aliases.push_back(command);
+        }
+    }
+    return aliases;
+}
+
+void plugin_test::SetUp() {
+    stand_in_host = stand_in_host_record{};
+    ASSERT_TRUE(load_plugin_module(plugin_path_beside_program().c_str()));
+    directory = fresh_test_directory();
+}
+
+void plugin_test::TearDown() {
+    send_event("stop");
+    send_event("unload");
+    free_plugin_module();
+    EXPECT_TRUE(stand_in_host.faults.empty()) << stand_in_host.faults.front();
+}
+
+void plugin_test::load_and_start() {
+    send_load(directory);
+    send_event("start");
+}
+
+void plugin_test::stop_and_unload() {
+    send_event("stop");
+    send_event("unload");
+    EXPECT_TRUE(stand_in_host.commands.empty());
+    EXPECT_TRUE(stand_in_host.broadcast_ids.empty());
+}

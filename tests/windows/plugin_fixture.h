@@ -1,0 +1,37 @@
+// A fresh aliases.dll for every test, driven through the stand-in host, with
+// a data directory of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/stand_in_host.h"
+
+std::string read_file_bytes(const std::string& path);
+void write_file_bytes(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+// An empty directory for this test, its path ending in a backslash.
+std::string fresh_test_directory();
+void remove_directory_tree(const std::string& path);
+
+// The (name, expansion) of every command the host holds, in registration order.
+std::vector<std::pair<std::string, std::string>> registered_commands();
+// The same, without the four management commands.
+std::vector<std::pair<std::string, std::string>> registered_aliases();
+
+class plugin_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // "load" with this test's directory, then "start".
+    void load_and_start();
+    // "stop" and "unload", then the host must hold nothing and have seen no fault.
+    void stop_and_unload();
+    std::string alias_file() const { return directory + "alias.txt"; }
+
+    std::string directory;
+};

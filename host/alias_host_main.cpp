@@ -1,0 +1,136 @@
+// alias_host.exe: the stand-in host as a program. It loads aliases.dll,
+// starts it with a data directory and sends the lines the user types, as
+// the messaging client would.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <windows.h>
+
+#include "host/prefs_window.h"
+#include "host/stand_in_host.h"
+
+namespace {
+
+struct host_options_record {
+    std::string data_directory = ALIASES_DEFAULT_DATA_DIRECTORY;
+    std::string script;
+    bool trace = false;
+    bool prefs = false;
+};
+
+const char usage_text[] =
+    "usage: alias_host.exe [--data DIR] [--script FILE] [--trace] [--prefs]\n"
+    "  --data DIR     keep alias.txt in DIR (created if missing)\n"
+    "  --script FILE  read the lines to send from FILE instead of the keyboard\n"
+    "  --trace        print every request the plug-in sends, with its record\n"
+    "  --prefs        open the preferences window first\n"
+    "Type a line to send it; :prefs opens the preferences window, :quit ends.\n";
+
+bool parse_options(int argc, char** argv, host_options_record& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--data" && i + 1 < argc) {
+            options.data_directory = argv[++i];
+        } else if (option == "--script" && i + 1 < argc) {
+            options.script = argv[++i];
+        } else if (option == "--trace") {
+            options.trace = true;
+        } else if (option == "--prefs") {
+            options.prefs = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The plug-in expects the directory string to end with a separator.
+std::string as_directory(std::string path) {
+    if (path.empty() || (path.back() != '\\' && path.back() != '/')) {
+        path += '\\';
+    }
+    return path;
+}
+
+// Creates the directory and its parents where they are missing.
+void create_directories(const std::string& directory) {
+    for (size_t at = 0; (at = directory.find_first_of("\\/", at + 1)) != std::string::npos;) {
+        CreateDirectoryA(directory.substr(0, at).c_str(), nullptr);
+    }
+}
+
+void report(const std::string& line) {
+    sent_line_record result = send_line(line);
+    if (!result.to_plugin) {
+        std::printf("sent: %s\n", line.c_str());
+    } else if (result.answer == 0) {
+        std::printf("sent: %s\n", result.sent.c_str());
+    } else {
+        std::printf("taken by the plug-in: %s\n", line.substr(0, line.find(' ')).c_str());
+    }
+    std::fflush(stdout);
+}
+
+void run_lines(std::istream& input, bool echo) {
+    std::string line;
+    while (std::getline(input, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (echo) {
+            std::printf("> %s\n", line.c_str());
+        }
+        if (line == ":quit") {
+            return;
+        }
+        if (line == ":prefs") {
+            run_preferences_window();
+        } else if (!line.empty()) {
+            report(line);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host_options_record options;
+    if (!parse_options(argc, argv, options)) {
+        std::fputs(usage_text, stderr);
+        return 2;
+    }
+    std::string dll = plugin_path_beside_program();
+    if (!load_plugin_module(dll.c_str())) {
+        std::fprintf(stderr, "cannot load %s\n", dll.c_str());
+        return 1;
+    }
+    stand_in_host.trace = options.trace;
+    std::string directory = as_directory(options.data_directory);
+    create_directories(directory);
+    std::fprintf(stderr, "aliases.dll started; aliases are kept in %salias.txt\n", directory.c_str());
+
+    send_event("initialLoad");
+    send_load(directory);
+    send_event("start");
+    if (options.prefs) {
+        run_preferences_window();
+    }
+    if (options.script.empty()) {
+        std::fputs("Type a line to send it; :prefs opens the preferences window, :quit ends.\n", stderr);
+        run_lines(std::cin, false);
+    } else {
+        std::ifstream script(options.script, std::ios::binary);
+        if (!script) {
+            std::fprintf(stderr, "cannot read %s\n", options.script.c_str());
+        }
+        run_lines(script, true);
+    }
+    send_event("stop");
+    send_event("unload");
+    send_event("finalUnload");
+    free_plugin_module();
+    return 0;
+}

@@ -1,1 +1,72 @@
+// The bytes of the alias file: how they split into pairs, and how pairs are written.
+#include "aliases/alias_file_format.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using pair_list = std::vector<std::pair<std::string, std::string>>;
+
+pair_list parse(const std::string& contents) {
+    pair_list pairs;
+    for (const alias_line_pair_record& pair : parse_alias_file(contents)) {
+        pairs.emplace_back(std::string(pair.name), std::string(pair.expansion));
+    }
+    return pairs;
+}
+
+TEST(alias_file_format, lines_split_into_pairs_by_the_reading_rules) {
+    struct {
+        const char* what;
+        std::string contents;
+        pair_list pairs;
+    } cases[] = {
+        {"nothing", "", {}},
+        {"CR LF", "/brb\r\nbe right back\r\n", {{"/brb", "be right back"}}},
+        {"LF alone", "/brb\nbe right back\n", {{"/brb", "be right back"}}},
+        {"no last terminator", "/brb\r\nbe right back", {{"/brb", "be right back"}}},
+        {"a lone name is dropped", "/a\r\n1\r\n/x\r\n", {{"/a", "1"}}},
+        {"a lone name without terminator is dropped", "/a\r\n1\r\n/x", {{"/a", "1"}}},
+        {"blank lines count", "\r\n\r\n", {{"", ""}}},
+        {"a CR before CR LF is a byte", "/a\r\r\nb\r\n", {{"/a\r", "b"}}},
+        {"a CR inside is a byte", "/a\rb\r\nc\r\n", {{"/a\rb", "c"}}},
+        {"a CR at the very end is a byte", "/a\r\nb\r", {{"/a", "b\r"}}},
+        {"0x1A ends the text", "/a\r\nb\r\n\x1a/c\r\nd\r\n", {{"/a", "b"}}},
+        {"0x1A inside a line ends it", "/a\r\nb\x1a" "c\r\n", {{"/a", "b"}}},
+        {"a NUL cuts the line's text", std::string("/a\0b\r\nc\r\n", 9), {{"/a", "c"}}},
+        {"bytes from 0x80 up", "/\xc4\xff\r\n\x80\r\n", {{"/\xc4\xff", "\x80"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parse(c.contents), c.pairs);
+    }
+}
+
+TEST(alias_file_format, pairs_are_written_with_cr_lf_and_read_back) {
+    std::string bytes;
+    append_alias_lines(bytes, "/brb", "be right back");
+    EXPECT_EQ(bytes, "/brb\r\nbe right back\r\n");
+    EXPECT_EQ(bytes.size(), 21u);
+    append_alias_lines(bytes, "", "a\rb");
+    EXPECT_EQ(parse(bytes), (pair_list{{"/brb", "be right back"}, {"", "a\rb"}}));
+}
+
+TEST(alias_file_format, storable_texts_read_back_unchanged) {
+    struct {
+        const char* text;
+        bool storable;
+    } cases[] = {
+        {"", true},       {"be right back", true}, {"a\rb", true},   {"\t\x01\xff", true},
+        {"a\n", false},   {"a\nb", false},         {"\x1a", false},  {"a\r", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(alias_text_storable(c.text), c.storable) << (c.text ? c.text : "(null)");
+    }
+}
+
+}  // namespace

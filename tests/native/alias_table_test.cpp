@@ -1,1 +1,153 @@
+// The alias table: lookups, adds and removes, and what the host and the
+// alias file see of them.
+#include "aliases/alias_table.h"
 
+#include "aliases/alias_record.h"
+#include "plugin/host_requests.h"
+#include "tests/native/recording_host.h"
+
+namespace {
+
+using alias_table_test = alias_store_test;
+
+TEST(alias_name_equal, folds_ascii_letters_only) {
+    struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"/brb", "/brb", true},
+        {"/brb", "/BRB", true},
+        {"/brb", "/Brb", true},
+        {"/brb", "brb", false},  // the "/" takes part
+        {"/brb", "/brb ", false},
+        {"/", "/", true},
+        {"", "", true},
+        {"/\xc4", "/\xe4", false},  // capital and small A with diaeresis are two names
+        {"/[", "/{", false},        // 0x5B and 0x7B differ by 0x20 but are no letters
+        {"/@", "/`", false},
+        {nullptr, "/brb", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a ? c.a : "(null)") + " ~ " + c.b);
+        EXPECT_EQ(alias_name_equal(c.a, c.b), c.equal);
+    }
+}
+
+TEST_F(alias_table_test, find_folds_case_and_needs_the_slash) {
+    start();
+    ASSERT_TRUE(add_alias("brb", "be right back"));
+    ASSERT_NE(find_alias("/BRB"), nullptr);
+    EXPECT_STREQ(find_alias("/Brb")->expansion, "be right back");
+    EXPECT_EQ(find_alias("brb"), nullptr);
+    EXPECT_EQ(find_alias(nullptr), nullptr);
+}
+
+TEST_F(alias_table_test, add_registers_appends_and_saves) {
+    start();
+    ASSERT_TRUE(add_alias("hi", "Hello!"));
+    ASSERT_TRUE(add_alias("brb", "be right back"));
+    ASSERT_TRUE(add_alias("/x", "slash"));
+    EXPECT_EQ(table(), (alias_list{{"/hi", "Hello!"}, {"/brb", "be right back"}, {"//x", "slash"}}));
+    EXPECT_EQ(registered(), table());
+    EXPECT_EQ(read_file_bytes(alias_file()), "/hi\r\nHello!\r\n/brb\r\nbe right back\r\n//x\r\nslash\r\n");
+    const alias_record* record = alias_at(1);
+    EXPECT_EQ(record->callback, &test_alias_callback);
+    EXPECT_EQ(record->reserved_0, 0u);
+    EXPECT_EQ(record->reserved_4, 0u);
+    EXPECT_EQ(record->reserved_16, 0u);
+    EXPECT_EQ(record->reserved_20, 0u);
+}
+
+TEST_F(alias_table_test, add_refuses_what_it_cannot_keep) {
+    start();
+    const std::string before = read_file_bytes(alias_file());
+    struct {
+        const char* name;
+        const char* expansion;
+    } refused[] = {
+        {nullptr, "x"},  {"x", nullptr},  {"a\nb", "x"}, {"a", "x\ny"},
+        {"a\x1a", "x"},  {"a", "x\x1a"},  {"a\r", "x"},  {"a", "x\r"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(add_alias(c.name, c.expansion));
+    }
+    EXPECT_TRUE(table().empty());
+    EXPECT_TRUE(recording_host.requests.empty());
+    EXPECT_EQ(read_file_bytes(alias_file()), before);
+    EXPECT_TRUE(add_alias("", "")) << "empty strings read back, so they are kept";
+    EXPECT_TRUE(add_alias("a\rb", "c")) << "a carriage return inside a line reads back";
+    EXPECT_TRUE(add_alias("addalias", "x")) << "the table itself makes no test of names";
+}
+
+TEST_F(alias_table_test, a_repeated_name_is_found_and_removed_oldest_first) {
+    start();
+    ASSERT_TRUE(add_alias("brb", "first"));
+    ASSERT_TRUE(add_alias("BRB", "second"));
+    EXPECT_EQ(registered().size(), 2u);
+    EXPECT_STREQ(find_alias("/brb")->expansion, "first");
+    ASSERT_TRUE(remove_alias("/Brb"));
+    EXPECT_EQ(table(), (alias_list{{"/BRB", "second"}}));
+    EXPECT_EQ(registered(), table());
+    EXPECT_EQ(read_file_bytes(alias_file()), "/BRB\r\nsecond\r\n");
+}
+
+TEST_F(alias_table_test, remove_unregisters_before_release_and_keeps_the_order) {
+    start();
+    add_alias("a", "1");
+    add_alias("b", "2");
+    add_alias("c", "3");
+    recording_host.requests.clear();
+    ASSERT_TRUE(remove_alias("/b"));
+    ASSERT_EQ(recording_host.requests.size(), 1u);
+    EXPECT_EQ(recording_host.requests[0].request, "editAliasUnregister");
+    EXPECT_EQ(recording_host.requests[0].name, "/b") << "the record was whole when unregistered";
+    EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/c", "3"}}));
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/c\r\n3\r\n");
+}
+
+TEST_F(alias_table_test, a_remove_that_finds_nothing_leaves_the_file_alone) {
+    start();
+    write_file_bytes(alias_file(), "edited by hand");
+    EXPECT_FALSE(remove_alias("/nope"));
+    EXPECT_FALSE(remove_alias(nullptr));
+    add_alias("a", "1");
+    write_file_bytes(alias_file(), "edited by hand");
+    EXPECT_FALSE(remove_alias("a")) << "without its slash the name is another";
+    EXPECT_EQ(read_file_bytes(alias_file()), "edited by hand");
+}
+
+TEST_F(alias_table_test, clear_unregisters_every_alias_in_order_and_keeps_the_file) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n/b\r\n2\r\n");
+    start();
+    recording_host.requests.clear();
+    stop();
+    ASSERT_EQ(recording_host.requests.size(), 2u);
+    EXPECT_EQ(recording_host.requests[0].name, "/a");
+    EXPECT_EQ(recording_host.requests[1].name, "/b");
+    EXPECT_FALSE(alias_table_exists());
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
+    start();
+    EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/b", "2"}})) << "stop and start bring them back";
+}
+
+TEST_F(alias_table_test, without_a_table_nothing_happens) {
+    EXPECT_FALSE(alias_table_exists());
+    EXPECT_EQ(find_alias("/a"), nullptr);
+    EXPECT_FALSE(add_alias("a", "1"));
+    EXPECT_FALSE(remove_alias("/a"));
+    EXPECT_EQ(alias_count(), 0u);
+    EXPECT_EQ(alias_at(0), nullptr);
+    clear_aliases();
+    EXPECT_TRUE(recording_host.requests.empty());
+}
+
+TEST_F(alias_table_test, without_a_host_the_table_still_works) {
+    host_callback = nullptr;
+    start();
+    EXPECT_TRUE(add_alias("a", "1"));
+    EXPECT_TRUE(remove_alias("/a"));
+    EXPECT_TRUE(recording_host.requests.empty());
+}
+
+}  // namespace

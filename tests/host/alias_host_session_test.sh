@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs alias_host.exe with a script of typed lines, as a user would, and
+# compares what it prints and what alias.txt holds after each line.
+set -euo pipefail
+host_exe=$1
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run="$here/../../scripts/wine-run"
+work=$(dirname "$host_exe")/test-data/alias_host_session
+rm -rf "$work" && mkdir -p "$work"
+
+# alias.txt after each line of session.txt.
+expected_files=(
+    '/brb\r\nbe right back\r\n'
+    '/brb\r\nbe right back\r\n'
+    '/brb\r\nback soon\r\n'
+    '/brb\r\nback soon\r\n'
+    ''
+    ''
+)
+
+failed=0
+for k in 1 2 3 4 5 6; do
+    data="$work/data-$k"
+    head -n "$k" "$here/session.txt" > "$work/lines-$k.txt"
+    "$wine_run" "$host_exe" --data "Z:$data" --script "Z:$work/lines-$k.txt" \
+        > "$work/out-$k.txt" 2> "$work/err-$k.txt"
+    printf "${expected_files[k-1]}" > "$work/expected-$k.txt"
+    if ! cmp -s "$data/alias.txt" "$work/expected-$k.txt"; then
+        echo "alias.txt after line $k differs:"; od -c "$data/alias.txt" | head; failed=1
+    fi
+done
+# The program writes Windows line ends.
+if ! diff -u "$here/session.expected" <(tr -d "\r" < "$work/out-6.txt"); then
+    echo "the transcript differs"; failed=1
+fi
+[ $failed -eq 0 ] && echo "alias_host session: transcript and alias.txt after each line as expected"
+exit $failed

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# What the host's loader sees of aliases.dll: exactly the two undecorated
+# exports, and imports from system DLLs only.
+set -euo pipefail
+dll=$1
+dump=$(i686-w64-mingw32-objdump -p "$dll")
+exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | grep -oE '^\s+\[ *[0-9]+\] [A-Za-z_@0-9]+' | awk '{print $NF}' | sort | tr '\n' ' ')
+if [ "$exports" != "plugin_main plugin_version " ]; then
+    echo "exports: '$exports'"; exit 1
+fi
+system_dlls='^(KERNEL32|USER32|msvcrt|COMCTL32|GDI32|ADVAPI32)\.dll$'
+bad=$(grep -oE 'DLL Name: .*' <<<"$dump" | cut -d' ' -f3 | grep -viE "$system_dlls" || true)
+if [ -n "$bad" ]; then
+    echo "imports from non-system DLLs: $bad"; exit 1
+fi
+echo "aliases.dll exports: $exports; imports: $(grep -oE 'DLL Name: .*' <<<"$dump" | cut -d' ' -f3 | tr '\n' ' ')"

@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
 
@@ -19,6 +22,7 @@ struct host_options_record {
     std::string script;
     bool trace = false;
     bool prefs = false;
+    bool print_boxes = false;
 };
 
 const char usage_text[] =
@@ -27,6 +31,7 @@ const char usage_text[] =
     "  --script FILE  read the lines to send from FILE instead of the keyboard\n"
     "  --trace        print every request the plug-in sends, with its record\n"
     "  --prefs        open the preferences window first\n"
+    "  --print-boxes  print each message box and press its OK (for a display no one sees)\n"
     "Type a line to send it; :prefs opens the preferences window, :quit ends.\n";
 
 bool parse_options(int argc, char** argv, host_options_record& options) {
@@ -40,6 +45,8 @@ bool parse_options(int argc, char** argv, host_options_record& options) {
             options.trace = true;
         } else if (option == "--prefs") {
             options.prefs = true;
+        } else if (option == "--print-boxes") {
+            options.print_boxes = true;
         } else {
             return false;
         }
@@ -108,6 +115,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     stand_in_host.trace = options.trace;
+    std::unique_ptr<message_box_watcher> box_printer;
+    if (options.print_boxes) {
+        box_printer = std::make_unique<message_box_watcher>([](const seen_message_box_record& box) {
+            std::printf("[%s]\n%s\n", box.title.c_str(), box.text.c_str());
+            std::fflush(stdout);
+        });
+    }
     std::string directory = as_directory(options.data_directory);
     create_directories(directory);
     std::fprintf(stderr, "aliases.dll started; aliases are kept in %salias.txt\n", directory.c_str());

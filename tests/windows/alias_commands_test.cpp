@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "commands/alias_request_handler.h"
-#include "tests/windows/message_box_watcher.h"
+#include "host/message_box_watcher.h"
 #include "tests/windows/plugin_fixture.h"
 
 namespace {

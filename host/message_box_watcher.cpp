@@ -1,6 +1,7 @@
-#include "tests/windows/message_box_watcher.h"
+#include "host/message_box_watcher.h"
 
-message_box_watcher::message_box_watcher() : thread_([this] { watch(); }) {}
+message_box_watcher::message_box_watcher(std::function<void(const seen_message_box_record&)> on_box)
+    : on_box_(std::move(on_box)), thread_([this] { watch(); }) {}
 
 message_box_watcher::~message_box_watcher() {
     running_ = false;
@@ -45,6 +46,9 @@ void message_box_watcher::watch() {
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
         seen.text = text;
         seen.owner = GetWindow(box, GW_OWNER);
+        if (on_box_) {
+            on_box_(seen);
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             seen_.push_back(seen);

@@ -1,0 +1,36 @@
+// A message box blocks the thread that shows it: the watcher, on a thread of
+// its own, finds each box of this process, records its title and text (and
+// hands them to on_box, when given), and presses OK. Tests use it, and
+// alias_host.exe where no one can see the boxes.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct seen_message_box_record {
+    std::string title;
+    std::string text;
+    HWND owner;
+};
+
+class message_box_watcher {
+public:
+    explicit message_box_watcher(std::function<void(const seen_message_box_record&)> on_box = {});
+    ~message_box_watcher();
+    // The boxes seen so far, and forgets them.
+    std::vector<seen_message_box_record> take();
+
+private:
+    void watch();
+    std::function<void(const seen_message_box_record&)> on_box_;
+    std::atomic<bool> running_{true};
+    std::mutex mutex_;
+    std::vector<seen_message_box_record> seen_;
+    std::thread thread_;
+};

@@ -99,10 +99,9 @@ bool add_alias(const char* name, const char* expansion) {
     return true;
 }
 
-bool remove_alias(const char* name) {
-    if (!alias_table || !name) {
-        return false;
-    }
+// Unregisters, takes out and releases the first alias of that name, without
+// saving. False when no alias has that name.
+static bool take_out_alias(const char* name) {
     std::vector<alias_record*>& records = alias_table->records;
     for (auto it = records.begin(); it != records.end(); ++it) {
         alias_record* record = *it;
@@ -110,11 +109,45 @@ bool remove_alias(const char* name) {
             send_request("editAliasUnregister", record);
             records.erase(it);
             free_alias_record(record);
-            save_aliases();
             return true;
         }
     }
     return false;
+}
+
+bool remove_alias(const char* name) {
+    if (!alias_table || !name) {
+        return false;
+    }
+    if (!take_out_alias(name)) {
+        return false;
+    }
+    save_aliases();
+    return true;
+}
+
+bool replace_alias(const char* name, const char* new_name, const char* expansion) {
+    if (!alias_table || !name || !new_name || !expansion) {
+        return false;
+    }
+    if (!alias_text_storable(new_name) || !alias_text_storable(expansion)) {
+        return false;
+    }
+    // The new record first: when memory runs out, the old alias stays.
+    if (!reserve_aliases(1)) {
+        return false;
+    }
+    alias_record* record = make_alias_record("/", new_name, expansion, alias_table->callback);
+    if (!record) {
+        return false;
+    }
+    take_out_alias(name);
+    send_request("editAliasRegister", record);
+    alias_table->records.push_back(record);
+    // One save: a file without the alias between two saves could be the
+    // last one written.
+    save_aliases();
+    return true;
 }
 
 void clear_aliases() {

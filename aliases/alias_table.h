@@ -30,6 +30,11 @@ bool add_alias(const char* name, const char* expansion);
 // "/"), then saves the file. False when no alias has that name.
 bool remove_alias(const char* name);
 
+// Takes out the first alias of that name (with its "/"), when there is one,
+// and adds "/" + new_name with expansion in its place at the end, saving the
+// file once. Returns false, changing nothing, where add_alias would.
+bool replace_alias(const char* name, const char* new_name, const char* expansion);
+
 // Unregisters and releases every alias, then the table (the stop sequence).
 // The alias file is not touched.
 void clear_aliases();

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "aliases/alias_file_format.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_arguments.h"
 #include "commands/alias_listing.h"
@@ -30,12 +29,6 @@ static bool parse_management_line(const char* text, management_arguments_record&
     return !arguments.rest.empty() && !is_command_name(arguments.name.c_str());
 }
 
-// add_alias refuses what the file cannot give back; /edalias asks first so
-// that it never removes an alias it could not add again.
-static bool storable(const management_arguments_record& arguments) {
-    return alias_text_storable(arguments.name.c_str()) && alias_text_storable(arguments.rest.c_str());
-}
-
 static void add_alias_command(const management_arguments_record& arguments) {
     if (find_alias(arguments.name.c_str())) {
         return;
@@ -50,12 +43,9 @@ static void delete_alias_command(const management_arguments_record& arguments) {
     remove_alias(arguments.name.c_str());
 }
 
+// Never removes an alias that it could not add again.
 static void edit_alias_command(const management_arguments_record& arguments) {
-    if (!storable(arguments)) {
-        return;
-    }
-    remove_alias(arguments.name.c_str());
-    add_alias(arguments.name.c_str() + 1, arguments.rest.c_str());
+    replace_alias(arguments.name.c_str(), arguments.name.c_str() + 1, arguments.rest.c_str());
 }
 
 static int run_management_command(void (*command)(const management_arguments_record&),

@@ -1,0 +1,23 @@
+// What a reliability test tried and what it saw, for docs/reliability.md.
+// One line per fact, "section<TAB>what<TAB>seen", in
+// reliability-figures/<program>.txt below the directory the test runs in
+// (CTest runs each test in its build folder). Only the standard library, so
+// the Windows tests use it too.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// Starts the program's figure file afresh on first use, then appends.
+inline void report_figure(const std::string& program, const std::string& section,
+                          const std::string& what, const std::string& seen) {
+    static std::ofstream figures;
+    if (!figures.is_open()) {
+        std::error_code ignored;
+        std::filesystem::create_directories("reliability-figures", ignored);
+        figures.open("reliability-figures/" + program + ".txt", std::ios::trunc);
+    }
+    figures << section << '\t' << what << '\t' << seen << '\n';
+    figures.flush();
+}

@@ -12,22 +12,38 @@ static file_read_status posix_read_file(const char* path, std::string* contents)
         return (errno == ENOENT || errno == ENOTDIR) ? file_read_status::missing
                                                      : file_read_status::unreadable;
     }
-    contents->clear();
+    // One read into room made once: growing the string chunk by chunk
+    // copies a large file several times over.
+    struct stat st;
+    size_t size = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    contents->assign(size, '\0');
+    size_t filled = 0;
     char chunk[65536];
     for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
+        // Past the size taken, whatever the file has gained since.
+        bool in_room = filled < contents->size();
+        char* into = in_room ? &(*contents)[filled] : chunk;
+        size_t room = in_room ? contents->size() - filled : sizeof chunk;
+        ssize_t got = read(fd, into, room);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
             close(fd);
+            contents->clear();
             return file_read_status::unreadable;
         }
         if (got == 0) {
             break;
         }
-        contents->append(chunk, static_cast<size_t>(got));
+        if (in_room) {
+            filled += static_cast<size_t>(got);
+        } else {
+            contents->append(chunk, static_cast<size_t>(got));
+            filled = contents->size();
+        }
     }
+    contents->resize(filled);
     close(fd);
     return file_read_status::read;
 }

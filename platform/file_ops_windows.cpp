@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 static file_read_status windows_read_file(const char* path, std::string* contents) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -11,19 +13,38 @@ static file_read_status windows_read_file(const char* path, std::string* content
                    ? file_read_status::missing
                    : file_read_status::unreadable;
     }
-    contents->clear();
+    // One read into room made once: growing the string chunk by chunk
+    // copies a large file several times over.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart >= 0x7fffffff) {
+        size.QuadPart = 0;
+    }
+    contents->assign(static_cast<size_t>(size.QuadPart), '\0');
+    size_t filled = 0;
     char chunk[65536];
     for (;;) {
+        // Past the size taken, whatever the file has gained since.
+        bool in_room = filled < contents->size();
+        char* into = in_room ? &(*contents)[filled] : chunk;
+        size_t room = in_room ? contents->size() - filled : sizeof chunk;
         DWORD got = 0;
-        if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+        if (!ReadFile(file, into, static_cast<DWORD>(std::min<size_t>(room, 0x40000000)), &got,
+                      nullptr)) {
             CloseHandle(file);
+            contents->clear();
             return file_read_status::unreadable;
         }
         if (got == 0) {
             break;
         }
-        contents->append(chunk, got);
+        if (in_room) {
+            filled += got;
+        } else {
+            contents->append(chunk, got);
+            filled = contents->size();
+        }
     }
+    contents->resize(filled);
     CloseHandle(file);
     return file_read_status::read;
 }

@@ -2,49 +2,109 @@
 
 #include <cstring>
 
-static std::string_view line_text(std::string_view line) {
-    size_t nul = line.find('\0');
-    return nul == std::string_view::npos ? line : line.substr(0, nul);
+namespace {
+
+using scan_word = size_t;
+constexpr scan_word low_bytes = ~scan_word(0) / 255;  // 0x0101...01
+constexpr scan_word high_bits = low_bytes * 0x80;
+
+// Not zero when a byte of word is below limit (at most 0x80).
+constexpr scan_word bytes_below(scan_word word, unsigned limit) {
+    return (word - low_bytes * limit) & ~word & high_bits;
 }
 
-std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents) {
-    size_t end_of_text = contents.find('\x1a');
-    if (end_of_text != std::string_view::npos) {
-        contents = contents.substr(0, end_of_text);
+constexpr bool stops_line(char c) {
+    return c == '\n' || c == '\0' || c == '\x1a';
+}
+
+// The first line feed, NUL or 0x1A from at on, or end. Skips a word at a
+// time while no byte is below 0x1B, which holds all three: a start with
+// 100,000 aliases spends most of its parsing here.
+const char* find_line_stop(const char* at, const char* end) {
+    for (;;) {
+        while (static_cast<size_t>(end - at) >= 2 * sizeof(scan_word)) {
+            scan_word words[2];
+            std::memcpy(words, at, sizeof words);
+            if (bytes_below(words[0], 0x1b) | bytes_below(words[1], 0x1b)) {
+                break;
+            }
+            at += sizeof words;
+        }
+        while (static_cast<size_t>(end - at) >= sizeof(scan_word)) {
+            scan_word word;
+            std::memcpy(&word, at, sizeof word);
+            if (bytes_below(word, 0x1b)) {
+                break;
+            }
+            at += sizeof word;
+        }
+        // Byte by byte through this word only: a CR or a tab is no stop.
+        const char* word_end =
+            static_cast<size_t>(end - at) >= sizeof(scan_word) ? at + sizeof(scan_word) : end;
+        for (; at < word_end; ++at) {
+            if (stops_line(*at)) {
+                return at;
+            }
+        }
+        if (at == end) {
+            return end;
+        }
     }
-    std::vector<alias_line_pair_record> pairs;
+}
+
+}  // namespace
+
+size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context) {
+    const char* at = contents.data();
+    const char* end = at + contents.size();
+    size_t pairs = 0;
     std::string_view pending_name;
     bool have_name = false;
-    size_t at = 0;
-    while (at < contents.size()) {
-        size_t lf = contents.find('\n', at);
-        std::string_view line;
-        if (lf == std::string_view::npos) {
-            line = contents.substr(at);
-            at = contents.size();
-        } else {
-            line = contents.substr(at, lf - at);
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-            }
-            at = lf + 1;
+    bool text_ended = false;
+    while (at < end && !text_ended) {
+        const char* stop = find_line_stop(at, end);
+        if (stop == at && *stop == '\x1a') {
+            break;  // the text ended with the line before
         }
+        std::string_view text(at, static_cast<size_t>(stop - at));
+        if (stop < end && *stop == '\0') {
+            // The text ends at the NUL; the line goes on to its line feed.
+            while (stop < end && *stop != '\n' && *stop != '\x1a') {
+                ++stop;
+            }
+        } else if (stop < end && *stop == '\n' && !text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+        }
+        text_ended = stop == end || *stop == '\x1a';
+        at = stop + 1;
         if (!have_name) {
-            pending_name = line_text(line);
+            pending_name = text;
             have_name = true;
         } else {
-            pairs.push_back({pending_name, line_text(line)});
+            visit(context, {pending_name, text});
+            ++pairs;
             have_name = false;
         }
     }
     return pairs;
 }
 
+std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents) {
+    std::vector<alias_line_pair_record> pairs;
+    visit_alias_file(
+        contents,
+        [](void* context, const alias_line_pair_record& pair) {
+            static_cast<std::vector<alias_line_pair_record>*>(context)->push_back(pair);
+        },
+        &pairs);
+    return pairs;
+}
+
 void append_alias_lines(std::string& out, std::string_view name, std::string_view expansion) {
     out.append(name);
-    out.append("\r\n");
+    out.append(alias_line_end);
     out.append(expansion);
-    out.append("\r\n");
+    out.append(alias_line_end);
 }
 
 bool alias_text_storable(const char* text) {

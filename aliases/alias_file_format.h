@@ -20,6 +20,14 @@ struct alias_line_pair_record {
 // contents.
 std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents);
 
+// Hands each pair that parse_alias_file would give to visit, in file order,
+// without making the list; returns how many there were.
+typedef void (*alias_pair_visit_fn)(void* context, const alias_line_pair_record& pair);
+size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context);
+
+// What ends every line on disk.
+constexpr char alias_line_end[] = "\r\n";
+
 // Appends one alias's two lines.
 void append_alias_lines(std::string& out, std::string_view name, std::string_view expansion);
 

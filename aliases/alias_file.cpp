@@ -1,8 +1,11 @@
 #include "aliases/alias_file.h"
 
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_record.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
+
+#include <vector>
 
 namespace {
 
@@ -16,6 +19,12 @@ struct alias_file_record {
 };
 
 alias_file_record alias_file;
+
+// What the start's aliases need: how many, and the bytes of their strings.
+struct alias_file_size_record {
+    size_t count = 0;
+    size_t text_bytes = 0;
+};
 
 }  // namespace
 
@@ -32,6 +41,15 @@ static void create_empty_alias_file() {
     if (file) {
         alias_file.ops->close_file(file);
     }
+}
+
+static void add_to_size(void* context, const alias_line_pair_record& pair) {
+    static_cast<alias_file_size_record*>(context)->text_bytes +=
+        alias_record_text_bytes("", pair.name, pair.expansion);
+}
+
+static void append_pair(void*, const alias_line_pair_record& pair) {
+    append_alias("", pair.name, pair.expansion);
 }
 
 void load_aliases(const char* data_directory) {
@@ -52,11 +70,14 @@ void load_aliases(const char* data_directory) {
     case file_read_status::read:
         break;
     }
-    std::vector<alias_line_pair_record> pairs = parse_alias_file(contents);
-    reserve_aliases(pairs.size());
-    for (const alias_line_pair_record& pair : pairs) {
-        append_alias("", pair.name, pair.expansion);
-    }
+    // Two walks over the text: the first sizes the table and the one block
+    // that all the records and their strings share, the second fills them.
+    alias_file_size_record size;
+    size.count = visit_alias_file(contents, &add_to_size, &size);
+    reserve_aliases(size.count);
+    share_alias_record_block(size.count, size.text_bytes);
+    visit_alias_file(contents, &append_pair, nullptr);
+    share_alias_record_block(0, 0);
 }
 
 // Moves the unread alias file to the first free name of alias.txt.unread,
@@ -79,13 +100,76 @@ static bool keep_unread_file_aside() {
     return false;
 }
 
-static bool write_whole_file(const std::string& path, const std::string& contents) {
+// The lines go to the file a chunk of this size at a time, so that a save
+// holds no second copy of the table and works in memory already at hand.
+constexpr size_t save_chunk_bytes = 65536;
+
+namespace {
+
+struct chunk_writer_record {
+    void* file;
+    char* begin;
+    char* at;
+    char* end;
+    bool failed;
+};
+
+}  // namespace
+
+static void write_chunk(chunk_writer_record& writer) {
+    if (!writer.failed) {
+        size_t size = static_cast<size_t>(writer.at - writer.begin);
+        writer.failed = !alias_file.ops->write_file(writer.file, writer.begin, size);
+    }
+    writer.at = writer.begin;
+}
+
+// Copies up to the NUL a byte at a time: measuring each string first would
+// read it twice, and under Wine a call of memcpy per string costs more than
+// the copy of a whole alias.
+static void put_text(chunk_writer_record& writer, const char* text) {
+    for (;;) {
+        char* at = writer.at;
+        char* end = writer.end;
+        while (*text && at < end) {
+            *at++ = *text++;
+        }
+        writer.at = at;
+        if (!*text) {
+            return;
+        }
+        write_chunk(writer);
+    }
+}
+
+// Writes every alias's two lines, in table order, and at least one chunk.
+static bool write_alias_lines(void* file, char* chunk) {
+    chunk_writer_record writer = {file, chunk, chunk, chunk + save_chunk_bytes, false};
+    for (size_t i = 0; i < alias_count() && !writer.failed; ++i) {
+        const alias_record* record = alias_at(i);
+        put_text(writer, record->name);
+        put_text(writer, alias_line_end);
+        put_text(writer, record->expansion);
+        put_text(writer, alias_line_end);
+    }
+    write_chunk(writer);
+    return !writer.failed;
+}
+
+static bool write_new_file(const std::string& path) {
     const file_ops_record* ops = alias_file.ops;
     void* file = ops->create_file(path.c_str());
     if (!file) {
         return false;
     }
-    bool written = ops->write_file(file, contents.data(), contents.size()) && ops->flush_file(file);
+    bool written = false;
+    try {
+        std::vector<char> chunk(save_chunk_bytes);
+        written = write_alias_lines(file, chunk.data());
+    } catch (...) {
+        written = false;
+    }
+    written = written && ops->flush_file(file);
     bool closed = ops->close_file(file);
     return written && closed;
 }
@@ -94,19 +178,14 @@ bool save_aliases() {
     if (alias_file.path.empty()) {
         return false;
     }
-    std::string contents;
     std::string new_path;
     try {
-        for (size_t i = 0; i < alias_count(); ++i) {
-            const alias_record* record = alias_at(i);
-            append_alias_lines(contents, record->name, record->expansion);
-        }
         new_path = alias_file.path + ".new";
     } catch (...) {
         return false;
     }
     const file_ops_record* ops = alias_file.ops;
-    if (!write_whole_file(new_path, contents)) {
+    if (!write_new_file(new_path)) {
         ops->remove_file(new_path.c_str());
         return false;
     }

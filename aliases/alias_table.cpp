@@ -71,9 +71,20 @@ bool reserve_aliases(size_t count) {
     return true;
 }
 
+// Room for one more alias. The start reserves the table's exact size; an
+// add past it grows the table by an eighth, not by one, so that every add
+// after a start does not copy the whole table.
+static bool reserve_one_alias() {
+    std::vector<alias_record*>& records = alias_table->records;
+    if (records.size() < records.capacity()) {
+        return true;
+    }
+    return reserve_aliases(records.size() / 8 + 1);
+}
+
 bool append_alias(const char* prefix, std::string_view name, std::string_view expansion) {
     // Room first: once the host has the record, appending must not fail.
-    if (!reserve_aliases(1)) {
+    if (!alias_table || !reserve_one_alias()) {
         return false;
     }
     alias_record* record = make_alias_record(prefix, name, expansion, alias_table->callback);
@@ -134,7 +145,7 @@ bool replace_alias(const char* name, const char* new_name, const char* expansion
         return false;
     }
     // The new record first: when memory runs out, the old alias stays.
-    if (!reserve_aliases(1)) {
+    if (!reserve_one_alias()) {
         return false;
     }
     alias_record* record = make_alias_record("/", new_name, expansion, alias_table->callback);

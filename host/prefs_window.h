@@ -2,6 +2,23 @@
 // page as the host application would.
 #pragma once
 
+#include <windows.h>
+
+// Where the page goes in the window's client area: below a line that shows
+// the title and description the plug-in gave its page.
+constexpr int prefs_page_x = 0;
+constexpr int prefs_page_y = 28;
+
+// Registers the list-view class, creates the top-level window "Preferences",
+// sends "prefsShow" for "Aliases" with code 1, the window as parent_window
+// and the page's position, and fits the window around the page. Returns the
+// window, shown.
+HWND open_preferences_window();
+
+// What closing the window does: "prefsShow" with code 0, "prefsAction" with
+// code 2, then the window is destroyed.
+void close_preferences_window(HWND window);
+
 // Opens the window, runs its message loop and returns once the user has
 // closed it (the page is hidden and destroyed by then).
 void run_preferences_window();

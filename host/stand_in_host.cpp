@@ -54,6 +54,23 @@ int send_load(const std::string& data_directory) {
     return send_event("load", record);
 }
 
+prefs_page_record* host_prefs_record() {
+    return reinterpret_cast<prefs_page_record*>(stand_in_host.prefs_record.data());
+}
+
+int send_prefs_event(const char* event, int code, window_handle parent, int x, int y, const char* page_name) {
+    stand_in_host.prefs_record.assign(host_prefs_record_room, 0xCC);
+    stand_in_host.prefs_page_name = page_name ? page_name : "";
+    prefs_page_record* record = host_prefs_record();
+    record->code = code;
+    record->page_name = page_name ? stand_in_host.prefs_page_name.c_str() : nullptr;
+    record->parent_window = parent;
+    record->x = x;
+    record->y = y;
+    stand_in_host.prefs_events.push_back({event, code, stand_in_host.prefs_page_name, parent, x, y});
+    return send_event(event, record);
+}
+
 static size_t record_size_of(const std::string& request) {
     if (request == "editAliasRegister" || request == "editAliasUnregister") {
         return sizeof(alias_record);
@@ -139,8 +156,12 @@ static int answer_request(const std::string& request, void* record) {
         return 1;
     }
     if (request == "dialogRemove") {
-        if (static_cast<dialog_record*>(record)->window != stand_in_host.page_window) {
+        window_handle window = static_cast<dialog_record*>(record)->window;
+        if (window != stand_in_host.page_window) {
             fault("dialogRemove for a window that was not added");
+        }
+        if (!IsWindow(static_cast<HWND>(window))) {
+            fault("dialogRemove after the window was destroyed");
         }
         stand_in_host.page_window = nullptr;
         return 1;

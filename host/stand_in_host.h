@@ -27,11 +27,24 @@ struct registered_command_record {
     alias_record* record;
 };
 
+// One "prefsShow" or "prefsAction" the host sent, as it filled the record.
+struct prefs_event_log_record {
+    std::string event;
+    int code;
+    std::string page_name;
+    window_handle parent_window;
+    int x;
+    int y;
+};
+
 typedef int(HOST_CALL* plugin_main_fn)(const char* event, void* record);
 typedef int(HOST_CALL* plugin_version_fn)();
 
 // Room the host gives plugin_description in its load record.
 constexpr size_t host_description_room = 256;
+// Room the host gives its prefs_page_record: the plug-in's 1188 bytes and
+// more of the host's own after them.
+constexpr size_t host_prefs_record_room = sizeof(prefs_page_record) + 64;
 // The host's buffer for a sent line: what its message editor can hold.
 constexpr size_t host_text_buffer_size = 32768;
 
@@ -56,6 +69,12 @@ struct stand_in_host_record {
     std::string data_directory;
     std::string second_string = "second";
     std::string third_string = "third";
+
+    // The record of the latest "prefsShow" or "prefsAction", the page name it
+    // points to, and every such event sent.
+    std::vector<unsigned char> prefs_record;
+    std::string prefs_page_name;
+    std::vector<prefs_event_log_record> prefs_events;
 };
 
 extern stand_in_host_record stand_in_host;
@@ -73,6 +92,13 @@ int send_event(const char* event, void* record = nullptr);
 // host_callback) and sends "load" with it.
 int send_load(const std::string& data_directory);
 plugin_info_record* host_load_record();
+
+// Fills a fresh prefs_page_record (every byte 0xCC, then code, page_name,
+// parent_window, x and y; a null page_name is passed as null) and sends event
+// ("prefsShow" or "prefsAction") with it; returns the answer.
+int send_prefs_event(const char* event, int code, window_handle parent = nullptr, int x = 0, int y = 0,
+                     const char* page_name = "Aliases");
+prefs_page_record* host_prefs_record();
 
 // The host's function, handed over in the load record.
 int HOST_CALL serve_request(const char* guid, const char* request, void* record);

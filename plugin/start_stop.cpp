@@ -33,6 +33,8 @@ void on_start() {
     }
     set_alias_listing_presenter(&show_alias_listing);
     register_command_records();
+    // A page left open across "stop" lists the new table.
+    refresh_page_list();
 }
 
 void on_stop() {
@@ -44,4 +46,6 @@ void on_stop() {
     clear_aliases();
     unregister_command_records();
     alias_plugin.started = false;
+    // An open page lists nothing and changes nothing until the next start.
+    refresh_page_list();
 }

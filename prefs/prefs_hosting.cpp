@@ -1,7 +1,19 @@
 #include "prefs/prefs_hosting.h"
 
-#include "plugin/host_requests.h"
+#include <windows.h>
+#include <commctrl.h>
 
+#include <cstring>
+
+#include "plugin/alias_plugin.h"
+#include "plugin/host_requests.h"
+#include "prefs/alias_list.h"
+#include "prefs/alias_page_ids.h"
+#include "prefs/page_dialog_proc.h"
+#include "prefs/page_dialogs.h"
+#include "prefs/page_state.h"
+
+// A constant of the module: the host may keep the pointer while it is loaded.
 static char page_name[] = "Aliases";
 
 void declare_page() {
@@ -9,8 +21,98 @@ void declare_page() {
     send_request("prefsInitialize", &record);
 }
 
-void prefs_show(prefs_page_record*) {}
+// Byte for byte with "Aliases" and its zero byte, stopping at the first byte
+// that differs: at most 8 bytes of the host's text are read.
+static bool names_this_page(const char* name) {
+    if (!name) {
+        return false;
+    }
+    for (size_t i = 0; i < sizeof page_name; ++i) {
+        if (name[i] != page_name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
-void prefs_action(prefs_page_record*) {}
+// Writes exactly the texts and their zero bytes, no further byte of the fields.
+static void write_page_texts(prefs_page_record* record) {
+    static const char title[] = "Alias Plugin";
+    static const char description[] = "Varn style Alias.";
+    std::memcpy(record->title, title, sizeof title);
+    std::memcpy(record->description, description, sizeof description);
+    record->reserved = 0;
+}
 
-void remove_page() {}
+// The parent and the position are taken from the show that creates the page.
+static void create_page(const prefs_page_record* record) {
+    // The list needs the list-view class; a host that has not registered it
+    // still gets its page.
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&classes);
+    page_state.page_window = add_dialog(alias_plugin.module_handle, IDD_ALIAS_PAGE,
+                                        static_cast<HWND>(record->parent_window), &page_dialog_proc);
+    if (!page_exists()) {
+        return;  // the next show tries again
+    }
+    SetWindowPos(page_state.page_window, nullptr, record->x, record->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    page_state.list_window = GetDlgItem(page_state.page_window, IDC_ALIAS_LIST);
+    insert_columns(page_state.list_window);
+}
+
+static void show_page(const prefs_page_record* record) {
+    if (!page_exists()) {
+        create_page(record);
+    }
+    if (!page_exists()) {
+        return;
+    }
+    page_state.list_window = GetDlgItem(page_state.page_window, IDC_ALIAS_LIST);
+    ShowWindow(page_state.page_window, SW_SHOW);
+    // Afresh on every show, so that a second show lists nothing twice.
+    fill_alias_list();
+}
+
+static void hide_page() {
+    if (!page_exists()) {
+        return;
+    }
+    ShowWindow(page_state.page_window, SW_HIDE);
+    SendMessageA(page_state.list_window, LVM_DELETEALLITEMS, 0, 0);
+}
+
+void prefs_show(prefs_page_record* record) {
+    if (!record || !names_this_page(record->page_name)) {
+        return;
+    }
+    write_page_texts(record);
+    if (record->code == 1) {
+        show_page(record);
+    } else if (record->code == 0) {
+        hide_page();
+    }
+}
+
+void prefs_action(prefs_page_record* record) {
+    if (!record || (record->code != 0 && record->code != 2)) {
+        return;
+    }
+    remove_page();
+}
+
+void remove_page() {
+    if (!page_exists()) {
+        return;
+    }
+    remove_dialog(page_state.page_window);
+    page_state.page_window = nullptr;
+    page_state.list_window = nullptr;
+}
+
+void refresh_page_list() {
+    // A hidden page's list is empty until its next show fills it.
+    if (!page_exists() || !(GetWindowLongA(page_state.page_window, GWL_STYLE) & WS_VISIBLE)) {
+        return;
+    }
+    fill_alias_list();
+}

@@ -6,7 +6,14 @@
 
 // "prefsInitialize" with the page name "Aliases".
 void declare_page();
+// For the page "Aliases" only: writes the page's title and description into
+// the host's record, then shows the page (code 1: created on the first show,
+// its list filled afresh from the table) or hides it (code 0).
 void prefs_show(prefs_page_record* record);
+// Codes 0 and 2 withdraw and destroy the page, whichever page they name.
 void prefs_action(prefs_page_record* record);
 // Withdraws ("dialogRemove") and destroys the page when one exists.
 void remove_page();
+// Brings a shown page's list in line with the table, which the start and
+// stop sequences make and release.
+void refresh_page_list();

@@ -1,0 +1,324 @@
+// What the user does on the page, in the stand-in host's preferences window:
+// picking rows with the mouse, Add, Remove and Clear, and every refusal.
+// After each action the list, the host's registrations and alias.txt must
+// all hold the same aliases in the same order.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "host/prefs_window.h"
+#include "prefs/alias_page_ids.h"
+#include "tests/windows/prefs_page_driver.h"
+
+namespace {
+
+const alias_list file_aliases = {
+    {"/brb", "be right back"}, {"/hi", "Hello there!"}, {"/sig", "-- me"}, {"/ty", "thank you"}};
+
+class prefs_dialog : public plugin_test {
+protected:
+    void SetUp() override {
+        plugin_test::SetUp();
+        write_file_bytes(alias_file(), alias_file_of(file_aliases));
+        load_and_start();
+        window = open_preferences_window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(IsWindow(page_window()));
+        clear_requests();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(boxes.take().empty()) << "a message box that no case expected";
+        plugin_test::TearDown();
+        DestroyWindow(window);
+    }
+
+    // The list shows the table, the host holds it, and alias.txt holds it.
+    void expect_aliases(const alias_list& expected) {
+        EXPECT_EQ(listed_rows(), expected);
+        EXPECT_EQ(registered_aliases(), expected);
+        EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(expected));
+    }
+    std::vector<std::string> error_texts() { return error_boxes(boxes, probe); }
+    void expect_boxes(const std::string& name, const std::string& expansion) {
+        EXPECT_EQ(box_text(IDC_ALIAS), name);
+        EXPECT_EQ(box_text(IDC_EXPANSION), expansion);
+    }
+
+    HWND window = nullptr;
+    message_box_watcher boxes;
+    message_box_probe probe;
+};
+
+using texts = std::vector<std::string>;
+
+alias_list with(alias_list aliases, const std::string& name, const std::string& expansion) {
+    aliases.emplace_back(name, expansion);
+    return aliases;
+}
+
+alias_list without(alias_list aliases, const std::string& name) {
+    for (auto it = aliases.begin(); it != aliases.end(); ++it) {
+        if (it->first == name) {
+            aliases.erase(it);
+            break;
+        }
+    }
+    return aliases;
+}
+
+TEST_F(prefs_dialog, a_click_on_a_row_copies_its_alias_into_the_boxes) {
+    for (int row : {2, 0, 3}) {
+        SCOPED_TRACE(row);
+        click_row(row);
+        expect_boxes(file_aliases[row].first, file_aliases[row].second);
+        EXPECT_EQ(selected_rows(), std::vector<int>{row});
+    }
+    EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+TEST_F(prefs_dialog, a_click_that_selects_no_row_empties_the_boxes_and_picks_nothing) {
+    click_row(1);
+    click_below_rows();
+    expect_boxes("", "");
+    EXPECT_TRUE(selected_rows().empty());
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
+    expect_aliases(file_aliases);
+}
+
+TEST_F(prefs_dialog, with_several_rows_selected_a_click_picks_the_first_from_the_top) {
+    click_row(1);
+    click_row(3, MK_CONTROL);
+    EXPECT_EQ(selected_rows(), (std::vector<int>{1, 3}));
+    expect_boxes("/hi", "Hello there!");
+    press(IDC_REMOVE);
+    expect_aliases(without(file_aliases, "/hi"));
+}
+
+TEST_F(prefs_dialog, selecting_with_the_keyboard_is_no_pick) {
+    click_row(0);
+    SetFocus(page_list());
+    SendMessageA(page_list(), WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(page_list(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(selected_rows(), std::vector<int>{2});
+    expect_boxes("/brb", "be right back");
+    press(IDC_REMOVE);
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases(without(file_aliases, "/brb"));
+}
+
+TEST_F(prefs_dialog, refused_adds_change_nothing) {
+    struct {
+        const char* what;
+        std::string name, expansion, message;
+    } cases[] = {
+        {"both boxes empty: one box only", "", "", "Cannot add NULL alias"},
+        {"no name", "", "x", "Cannot add NULL alias"},
+        {"a \"/\" alone names nothing", "/", "x", "Cannot add NULL alias"},
+        {"no expansion", "afk", "", "Can't add an alias without an expansion"},
+        {"no expansion for an existing alias", "/brb", "", "Can't add an alias without an expansion"},
+        {"a new alias the file cannot hold", "afk", "away\x1a", "Error adding alias!"},
+        {"a new name the file cannot hold", "af\x1ak", "away", "Error adding alias!"},
+        {"an existing alias is not removed for an expansion the file cannot hold", "/brb", "back\x1a soon",
+         "Error adding alias!"},
+        {"likewise typed without its \"/\"", "hi", "\x1a", "Error adding alias!"},
+    };
+    click_row(2);
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        fill_boxes(item.name, item.expansion);
+        press(IDC_ADD);
+        EXPECT_EQ(error_texts(), texts{item.message});
+        expect_boxes(item.name, item.expansion);
+        EXPECT_EQ(selected_rows(), std::vector<int>{2});
+        expect_aliases(file_aliases);
+    }
+    EXPECT_TRUE(stand_in_host.requests.empty());
+    SCOPED_TRACE("the pick outlived the refusals");
+    press(IDC_REMOVE);
+    expect_aliases(without(file_aliases, "/sig"));
+}
+
+TEST_F(prefs_dialog, add_of_a_new_name_appends_the_alias_with_one_slash) {
+    struct {
+        std::string typed, stored;
+    } cases[] = {{"afk", "/afk"}, {"/omw", "/omw"}, {"  ", "/  "}, {"//x", "//x"}, {"Tab\tName", "/Tab\tName"}};
+    alias_list expected = file_aliases;
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.typed);
+        click_row(1);
+        clear_requests();
+        fill_boxes(item.typed, "text of " + item.stored);
+        press(IDC_ADD);
+        EXPECT_TRUE(error_texts().empty());
+        expected = with(expected, item.stored, "text of " + item.stored);
+        expect_aliases(expected);
+        ASSERT_EQ(request_names(), texts{"editAliasRegister"});
+        EXPECT_EQ(stand_in_host.requests[0].name, item.stored);
+        expect_boxes("", "");
+        EXPECT_TRUE(selected_rows().empty());
+        EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    }
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
+}
+
+TEST_F(prefs_dialog, add_of_a_known_name_replaces_the_alias_however_the_name_is_typed) {
+    struct {
+        std::string typed, stored;
+    } cases[] = {{"/hi", "/hi"}, {"hi", "/hi"}, {"/HI", "/HI"}, {"Hi", "/Hi"}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.typed);
+        alias_list before = listed_rows();
+        clear_requests();
+        fill_boxes(item.typed, "hello as " + item.typed);
+        press(IDC_ADD);
+        EXPECT_TRUE(error_texts().empty());
+        alias_list expected;
+        std::string replaced;
+        for (const auto& alias : before) {
+            if (lstrcmpiA(alias.first.c_str(), "/hi") == 0) {
+                replaced = alias.first;
+            } else {
+                expected.push_back(alias);
+            }
+        }
+        expected.emplace_back(item.stored, "hello as " + item.typed);
+        expect_aliases(expected);
+        ASSERT_EQ(request_names(), (texts{"editAliasUnregister", "editAliasRegister"}));
+        EXPECT_EQ(stand_in_host.requests[0].name, replaced);
+        expect_boxes("", "");
+        EXPECT_TRUE(selected_rows().empty()) << "nothing was picked";
+    }
+}
+
+TEST_F(prefs_dialog, replacing_the_picked_alias_keeps_it_picked_in_its_new_row) {
+    click_row(0);
+    set_box(IDC_EXPANSION, "back soon");
+    press(IDC_ADD);
+    EXPECT_TRUE(error_texts().empty());
+    alias_list expected = with(without(file_aliases, "/brb"), "/brb", "back soon");
+    expect_aliases(expected);
+    expect_boxes("", "");
+    EXPECT_EQ(selected_rows(), std::vector<int>{3});
+    EXPECT_EQ(GetFocus(), page_control(IDC_ADD)) << "the focus stays where it was";
+    press(IDC_REMOVE);
+    expect_aliases(without(expected, "/brb"));
+}
+
+TEST_F(prefs_dialog, replacing_another_alias_than_the_picked_one_leaves_every_row_true) {
+    click_row(0);
+    fill_boxes("/sig", "-- the new me");
+    press(IDC_ADD);
+    EXPECT_TRUE(error_texts().empty());
+    alias_list expected = with(without(file_aliases, "/sig"), "/sig", "-- the new me");
+    expect_aliases(expected);
+    EXPECT_EQ(selected_rows(), std::vector<int>{0}) << "/brb stays picked";
+    press(IDC_REMOVE);
+    expect_aliases(without(expected, "/brb"));
+}
+
+TEST_F(prefs_dialog, the_pick_follows_its_alias_when_the_list_is_filled_afresh) {
+    click_row(2);
+    send_prefs_event("prefsShow", 0, window);
+    send_line("/delalias brb confirm");
+    send_prefs_event("prefsShow", 1, window);
+    EXPECT_EQ(listed_rows(), without(file_aliases, "/brb"));
+    EXPECT_EQ(selected_rows(), std::vector<int>{1});
+    expect_boxes("/sig", "-- me");
+    press(IDC_REMOVE);
+    expect_aliases(without(without(file_aliases, "/brb"), "/sig"));
+}
+
+TEST_F(prefs_dialog, a_picked_alias_that_has_gone_leaves_no_pick) {
+    click_row(1);
+    send_line("/delalias hi confirm");
+    send_prefs_event("prefsShow", 1, window);
+    EXPECT_TRUE(selected_rows().empty());
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
+    expect_aliases(without(file_aliases, "/hi"));
+}
+
+TEST_F(prefs_dialog, remove_deletes_the_picked_alias_and_picks_nothing) {
+    click_row(1);
+    press(IDC_REMOVE);
+    EXPECT_TRUE(error_texts().empty());
+    alias_list expected = without(file_aliases, "/hi");
+    expect_aliases(expected);
+    ASSERT_EQ(request_names(), texts{"editAliasUnregister"});
+    EXPECT_EQ(stand_in_host.requests[0].name, "/hi");
+    expect_boxes("", "");
+    EXPECT_TRUE(selected_rows().empty()) << "the row that moved up is not selected";
+    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    clear_requests();
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
+    EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+TEST_F(prefs_dialog, removing_an_alias_the_table_no_longer_holds_says_so_and_relists) {
+    click_row(1);
+    send_line("/delalias hi confirm");
+    clear_requests();
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"Error deleting alias!"});
+    expect_aliases(without(file_aliases, "/hi"));
+    EXPECT_TRUE(stand_in_host.requests.empty());
+    expect_boxes("", "");
+    EXPECT_TRUE(selected_rows().empty());
+    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+}
+
+TEST_F(prefs_dialog, clear_empties_the_boxes_and_deselects) {
+    click_row(2);
+    press(IDC_CLEAR);
+    expect_boxes("", "");
+    EXPECT_TRUE(selected_rows().empty());
+    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
+    // With no pick, every row is deselected.
+    for (int row : {0, 3}) {
+        LVITEMA item = {};
+        item.state = item.stateMask = LVIS_SELECTED;
+        SendMessageA(page_list(), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    }
+    fill_boxes("typed", "text");
+    press(IDC_CLEAR);
+    expect_boxes("", "");
+    EXPECT_TRUE(selected_rows().empty());
+    expect_aliases(file_aliases);
+    EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+TEST_F(prefs_dialog, a_label_edited_in_place_is_not_taken) {
+    SetFocus(page_list());
+    HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, 1, 0));
+    ASSERT_NE(editor, nullptr);
+    SetWindowTextA(editor, "/renamed");
+    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(IsWindow(editor));
+    expect_aliases(file_aliases);
+    EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+TEST_F(prefs_dialog, after_stop_the_page_lists_nothing_and_its_buttons_change_nothing) {
+    click_row(1);
+    send_event("stop");
+    clear_requests();
+    EXPECT_TRUE(listed_rows().empty());
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
+    fill_boxes("afk", "away");
+    press(IDC_ADD);
+    fill_boxes("/brb", "back soon");
+    press(IDC_ADD);
+    EXPECT_EQ(error_texts(), (texts{"Error adding alias!", "Error adding alias!"}));
+    EXPECT_TRUE(listed_rows().empty());
+    EXPECT_TRUE(stand_in_host.requests.empty());
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(file_aliases));
+    send_event("start");
+    expect_aliases(file_aliases);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "tests/windows/prefs_page_driver.h"
+
+#include <commctrl.h>
+
+#include "prefs/alias_page_ids.h"
+
+std::string alias_file_of(const alias_list& aliases) {
+    std::string bytes;
+    for (const auto& alias : aliases) {
+        bytes += alias.first + "\r\n" + alias.second + "\r\n";
+    }
+    return bytes;
+}
+
+HWND page_window() {
+    return static_cast<HWND>(stand_in_host.page_window);
+}
+
+HWND page_control(int id) {
+    return GetDlgItem(page_window(), id);
+}
+
+HWND page_list() {
+    return page_control(IDC_ALIAS_LIST);
+}
+
+std::string box_text(int id) {
+    char text[40000] = {};
+    GetDlgItemTextA(page_window(), id, text, sizeof text);
+    return text;
+}
+
+void set_box(int id, const std::string& text) {
+    SetDlgItemTextA(page_window(), id, text.c_str());
+}
+
+void fill_boxes(const std::string& name, const std::string& expansion) {
+    set_box(IDC_ALIAS, name);
+    set_box(IDC_EXPANSION, expansion);
+}
+
+void press(int button) {
+    SendMessageA(page_control(button), BM_CLICK, 0, 0);
+}
+
+static void click_at(HWND list, int x, int y, WPARAM keys) {
+    LPARAM where = MAKELPARAM(x, y);
+    SendMessageA(list, WM_MOUSEMOVE, keys, where);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, where);
+    SendMessageA(list, WM_LBUTTONUP, keys, where);
+}
+
+void click_row(int row, WPARAM keys) {
+    RECT label = {};
+    label.left = LVIR_LABEL;
+    ASSERT_TRUE(SendMessageA(page_list(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label))) << row;
+    click_at(page_list(), (label.left + label.right) / 2, (label.top + label.bottom) / 2, keys);
+}
+
+void click_below_rows() {
+    HWND list = page_list();
+    RECT client;
+    GetClientRect(list, &client);
+    int below = client.bottom - 30;
+    int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    if (count > 0) {
+        RECT last = {};
+        last.left = LVIR_BOUNDS;
+        SendMessageA(list, LVM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
+        ASSERT_LT(last.bottom + 5, below) << "no room below the rows";
+    }
+    click_at(list, 20, below, 0);
+}
+
+static std::string cell_text(HWND list, int row, int column) {
+    char text[40000] = {};
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    return item.pszText;
+}
+
+alias_list listed_rows() {
+    HWND list = page_list();
+    alias_list rows;
+    int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        rows.emplace_back(cell_text(list, row, 0), cell_text(list, row, 1));
+    }
+    return rows;
+}
+
+std::vector<int> selected_rows() {
+    HWND list = page_list();
+    std::vector<int> rows;
+    int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::vector<std::pair<std::string, int>> list_columns() {
+    std::vector<std::pair<std::string, int>> columns;
+    for (int i = 0;; ++i) {
+        char text[256] = {};
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.pszText = text;
+        column.cchTextMax = sizeof text;
+        if (!SendMessageA(page_list(), LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column))) {
+            return columns;
+        }
+        EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT) << i;
+        EXPECT_EQ(column.iSubItem, i);
+        columns.emplace_back(text, column.cx);
+    }
+}
+
+POINT page_position() {
+    RECT rect;
+    GetWindowRect(page_window(), &rect);
+    POINT corner = {rect.left, rect.top};
+    ScreenToClient(GetParent(page_window()), &corner);
+    return corner;
+}
+
+namespace {
+
+std::vector<box_style_record> probed_boxes;
+
+BOOL CALLBACK note_control(HWND control, LPARAM found) {
+    auto* style = reinterpret_cast<box_style_record*>(found);
+    char class_name[32] = {};
+    GetClassNameA(control, class_name, sizeof class_name);
+    LONG bits = GetWindowLongA(control, GWL_STYLE);
+    if (lstrcmpiA(class_name, "Button") == 0 && (bits & WS_VISIBLE)) {
+        style->buttons.push_back(GetDlgCtrlID(control));
+    }
+    if (lstrcmpiA(class_name, "Static") == 0 && (bits & SS_TYPEMASK) == SS_ICON) {
+        HICON icon = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
+        style->information_icon = icon == LoadIconA(nullptr, IDI_INFORMATION);
+    }
+    return TRUE;
+}
+
+// Once a box has answered WM_INITDIALOG, its icon and buttons are in place.
+LRESULT CALLBACK probe_hook(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        char class_name[16] = {};
+        GetClassNameA(call->hwnd, class_name, sizeof class_name);
+        if (std::string(class_name) == "#32770" && GetDlgItem(call->hwnd, 0xFFFF)) {
+            box_style_record style = {false, {}};
+            EnumChildWindows(call->hwnd, note_control, reinterpret_cast<LPARAM>(&style));
+            probed_boxes.push_back(style);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+}  // namespace
+
+message_box_probe::message_box_probe()
+    : hook_(SetWindowsHookExA(WH_CALLWNDPROCRET, probe_hook, nullptr, GetCurrentThreadId())) {
+    probed_boxes.clear();
+}
+
+message_box_probe::~message_box_probe() {
+    UnhookWindowsHookEx(hook_);
+}
+
+std::vector<box_style_record> message_box_probe::take() {
+    std::vector<box_style_record> taken;
+    taken.swap(probed_boxes);
+    return taken;
+}
+
+std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe) {
+    std::vector<seen_message_box_record> seen = watcher.take();
+    std::vector<box_style_record> styles = probe.take();
+    EXPECT_EQ(styles.size(), seen.size()) << "every box is seen and probed";
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].title, "Error") << seen[i].text;
+        EXPECT_EQ(seen[i].owner, GetAncestor(page_window(), GA_ROOT)) << seen[i].text;
+        if (i < styles.size()) {
+            EXPECT_TRUE(styles[i].information_icon) << seen[i].text;
+            EXPECT_EQ(styles[i].buttons, std::vector<int>{IDOK}) << seen[i].text;
+        }
+        texts.push_back(seen[i].text);
+    }
+    return texts;
+}

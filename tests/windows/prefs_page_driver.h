@@ -1,0 +1,66 @@
+// Drives the real "Aliases" page as a user would (its boxes, its buttons,
+// mouse clicks on its rows) and reads back what it shows. Every message box
+// is caught: the watcher records title, text and owner and presses OK; the
+// probe records its icon and buttons.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/message_box_watcher.h"
+#include "tests/windows/plugin_fixture.h"
+
+using alias_list = std::vector<std::pair<std::string, std::string>>;
+
+// The alias file's bytes for these aliases.
+std::string alias_file_of(const alias_list& aliases);
+
+HWND page_window();  // as the host holds it, from "dialogAdd"
+HWND page_list();
+HWND page_control(int id);
+
+std::string box_text(int id);
+void set_box(int id, const std::string& text);
+void fill_boxes(const std::string& name, const std::string& expansion);
+void press(int button);  // BM_CLICK, so that the button sends its WM_COMMAND
+
+// A left click at the middle of the row's label, with the mouse keys given
+// (MK_CONTROL, say), so that the list view itself selects and notifies.
+void click_row(int row, WPARAM keys = 0);
+// A left click in the list below its last row.
+void click_below_rows();
+
+// Every row's two cells, top to bottom.
+alias_list listed_rows();
+std::vector<int> selected_rows();
+// The columns' headings and widths.
+std::vector<std::pair<std::string, int>> list_columns();
+
+// The page's position in its parent's client area.
+POINT page_position();
+
+// What a message box showed: its icon is the information icon and OK is its
+// only button.
+struct box_style_record {
+    bool information_icon;
+    std::vector<int> buttons;
+};
+
+// Records the style of every message box this thread shows.
+class message_box_probe {
+public:
+    message_box_probe();
+    ~message_box_probe();
+    std::vector<box_style_record> take();
+
+private:
+    HHOOK hook_;
+};
+
+// The boxes seen since the last call: each titled "Error", owned by the
+// page's top-level window, with the information icon and OK alone; returns
+// their texts in order.
+std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe);

@@ -13,7 +13,8 @@ enum class file_read_status {
 };
 
 struct file_ops_record {
-    // Reads the whole file into contents.
+    // Reads the whole file into contents. Never throws: a file that memory
+    // cannot hold is unreadable, and nothing is left open.
     file_read_status (*read_file)(const char* path, std::string* contents);
     // Creates or empties a file for writing; null on failure.
     void* (*create_file)(const char* path);

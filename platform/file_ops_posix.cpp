@@ -6,12 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static file_read_status posix_read_file(const char* path, std::string* contents) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return (errno == ENOENT || errno == ENOTDIR) ? file_read_status::missing
-                                                     : file_read_status::unreadable;
-    }
+// Reads the rest of an open file into contents; false when a read fails.
+static bool read_open_file(int fd, std::string* contents) {
     // One read into room made once: growing the string chunk by chunk
     // copies a large file several times over.
     struct stat st;
@@ -29,9 +25,7 @@ static file_read_status posix_read_file(const char* path, std::string* contents)
             continue;
         }
         if (got < 0) {
-            close(fd);
-            contents->clear();
-            return file_read_status::unreadable;
+            return false;
         }
         if (got == 0) {
             break;
@@ -44,8 +38,26 @@ static file_read_status posix_read_file(const char* path, std::string* contents)
         }
     }
     contents->resize(filled);
+    return true;
+}
+
+static file_read_status posix_read_file(const char* path, std::string* contents) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? file_read_status::missing
+                                                     : file_read_status::unreadable;
+    }
+    bool read = false;
+    try {
+        read = read_open_file(fd, contents);
+    } catch (...) {
+        // Memory ran out; the descriptor must not outlive the call.
+    }
     close(fd);
-    return file_read_status::read;
+    if (!read) {
+        contents->clear();
+    }
+    return read ? file_read_status::read : file_read_status::unreadable;
 }
 
 static void* posix_create_file(const char* path) {

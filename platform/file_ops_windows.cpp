@@ -4,15 +4,8 @@
 
 #include <algorithm>
 
-static file_read_status windows_read_file(const char* path, std::string* contents) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-                   ? file_read_status::missing
-                   : file_read_status::unreadable;
-    }
+// Reads the rest of an open file into contents; false when a read fails.
+static bool read_open_file(HANDLE file, std::string* contents) {
     // One read into room made once: growing the string chunk by chunk
     // copies a large file several times over.
     LARGE_INTEGER size{};
@@ -30,9 +23,7 @@ static file_read_status windows_read_file(const char* path, std::string* content
         DWORD got = 0;
         if (!ReadFile(file, into, static_cast<DWORD>(std::min<size_t>(room, 0x40000000)), &got,
                       nullptr)) {
-            CloseHandle(file);
-            contents->clear();
-            return file_read_status::unreadable;
+            return false;
         }
         if (got == 0) {
             break;
@@ -45,8 +36,30 @@ static file_read_status windows_read_file(const char* path, std::string* content
         }
     }
     contents->resize(filled);
+    return true;
+}
+
+static file_read_status windows_read_file(const char* path, std::string* contents) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                   ? file_read_status::missing
+                   : file_read_status::unreadable;
+    }
+    bool read = false;
+    try {
+        read = read_open_file(file, contents);
+    } catch (...) {
+        // Memory ran out. The handle must not outlive the call: held open,
+        // it would keep every later save from replacing the file.
+    }
     CloseHandle(file);
-    return file_read_status::read;
+    if (!read) {
+        contents->clear();
+    }
+    return read ? file_read_status::read : file_read_status::unreadable;
 }
 
 static void* windows_create_file(const char* path) {

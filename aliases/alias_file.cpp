@@ -11,8 +11,8 @@ namespace {
 
 struct alias_file_record {
     std::string path;
-    // The file existed at start but could not be read: its aliases are not
-    // in the table, so the next save must keep it aside instead of
+    // The file existed at start but could not be read whole: aliases of it
+    // are not in the table, so the next save must keep it aside instead of
     // replacing it.
     bool unread = false;
     const file_ops_record* ops = &platform_file_ops;
@@ -48,25 +48,23 @@ static void add_to_size(void* context, const alias_line_pair_record& pair) {
         alias_record_text_bytes("", pair.name, pair.expansion);
 }
 
-static void append_pair(void*, const alias_line_pair_record& pair) {
-    append_alias("", pair.name, pair.expansion);
+// Context: true until an alias could not be appended.
+static void append_pair(void* whole, const alias_line_pair_record& pair) {
+    if (!append_alias("", pair.name, pair.expansion)) {
+        *static_cast<bool*>(whole) = false;
+    }
 }
 
-void load_aliases(const char* data_directory) {
-    alias_file.unread = false;
-    alias_file.path.clear();
-    if (!data_directory) {
-        return;
-    }
-    alias_file.path = std::string(data_directory) + "alias.txt";
+// Reads the file at the composed path into the table. False when some of
+// its aliases are not in the table: it could not be read, or memory ran out.
+static bool read_aliases() {
     std::string contents;
     switch (alias_file.ops->read_file(alias_file.path.c_str(), &contents)) {
     case file_read_status::missing:
         create_empty_alias_file();
-        return;
+        return true;
     case file_read_status::unreadable:
-        alias_file.unread = true;
-        return;
+        return false;
     case file_read_status::read:
         break;
     }
@@ -76,8 +74,27 @@ void load_aliases(const char* data_directory) {
     size.count = visit_alias_file(contents, &add_to_size, &size);
     reserve_aliases(size.count);
     share_alias_record_block(size.count, size.text_bytes);
-    visit_alias_file(contents, &append_pair, nullptr);
+    bool whole = true;
+    visit_alias_file(contents, &append_pair, &whole);
     share_alias_record_block(0, 0);
+    return whole;
+}
+
+void load_aliases(const char* data_directory) {
+    alias_file.unread = false;
+    alias_file.path.clear();
+    if (!data_directory) {
+        return;
+    }
+    bool whole = false;
+    try {
+        alias_file.path = std::string(data_directory) + "alias.txt";
+        whole = read_aliases();
+    } catch (...) {
+        // Memory ran out part way: the start goes on with what is in.
+    }
+    // A save must not write over aliases the table lacks.
+    alias_file.unread = !whole;
 }
 
 // Moves the unread alias file to the first free name of alias.txt.unread,

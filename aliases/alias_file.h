@@ -9,7 +9,9 @@ struct file_ops_record;
 // Reads the alias file of data_directory (the directory string followed
 // directly by "alias.txt") and registers and appends every alias in it.
 // A missing file is created empty. A file that exists but cannot be read
-// loads nothing and is kept aside by the first save, never overwritten.
+// loads nothing, and one whose aliases cannot all be appended (memory runs
+// out) loads what it can; either is kept aside by the first save, never
+// overwritten. Never throws.
 // Remembers the path for save_aliases; a null data_directory means no file.
 void load_aliases(const char* data_directory);
 

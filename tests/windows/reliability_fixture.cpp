@@ -1,0 +1,152 @@
+#include "tests/windows/reliability_fixture.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const command_names[] = {"/addalias", "/delalias", "/edalias", "/listalias"};
+
+bool is_command_record(const alias_record* record) {
+    for (const char* name : command_names) {
+        if (std::strcmp(record->name, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A crash ends the test program at once, instead of waiting in a debugger.
+LONG WINAPI end_on_crash(EXCEPTION_POINTERS* crash) {
+    std::fprintf(stderr, "crash: exception 0x%08lx at %p\n", crash->ExceptionRecord->ExceptionCode,
+                 crash->ExceptionRecord->ExceptionAddress);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+const LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = SetUnhandledExceptionFilter(&end_on_crash);
+
+std::string variant_path() {
+    std::string program = plugin_path_beside_program();
+    return program.substr(0, program.find_last_of('\\') + 1) + "aliases_reliability.dll";
+}
+
+}  // namespace
+
+std::set<std::string> names_in(const std::string& bytes) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end;
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        at = end + 1;
+    }
+    std::set<std::string> names;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        names.insert(lines[i]);
+    }
+    return names;
+}
+
+void reliability_plugin_test::SetUp() {
+    directory = fresh_test_directory();
+}
+
+void reliability_plugin_test::TearDown() {
+    if (stand_in_host.module) {
+        free_variant();
+    }
+}
+
+void reliability_plugin_test::load_variant() {
+    stand_in_host = stand_in_host_record{};
+    ASSERT_TRUE(load_plugin_module(variant_path().c_str())) << variant_path();
+    auto watch_allocations = reinterpret_cast<watch_allocations_fn>(reinterpret_cast<void*>(
+        GetProcAddress(stand_in_host.module, "reliability_watch_allocations")));
+    table_records_ = reinterpret_cast<table_records_fn>(
+        reinterpret_cast<void*>(GetProcAddress(stand_in_host.module, "reliability_table_records")));
+    alias_file_path_ = reinterpret_cast<alias_file_path_fn>(
+        reinterpret_cast<void*>(GetProcAddress(stand_in_host.module, "reliability_alias_file_path")));
+    ASSERT_NE(watch_allocations, nullptr);
+    ASSERT_NE(alias_file_path_, nullptr);
+    ASSERT_NE(table_records_, nullptr);
+    watch = allocation_watch_record{};
+    watch_allocations(&watch);
+
+}
+
+int reliability_plugin_test::free_variant() {
+    send_event("stop");
+    send_event("unload");
+    EXPECT_TRUE(stand_in_host.commands.empty()) << "the host holds no record after stop";
+    free_plugin_module();
+    table_records_ = nullptr;
+    alias_file_path_ = nullptr;
+    EXPECT_EQ(watch.overflow, 0);
+    return watch.live;
+}
+
+std::vector<const alias_record*> reliability_plugin_test::table_records() const {
+    std::vector<const alias_record*> records(1024);
+    int count = table_records_(records.data(), static_cast<int>(records.size()));
+    records.resize(count < 0 ? 0 : static_cast<size_t>(count));
+    return records;
+}
+
+bool reliability_plugin_test::table_exists() const {
+    return table_records_(nullptr, 0) >= 0;
+}
+
+bool reliability_plugin_test::has_alias_file() const {
+    return *alias_file_path_() != '\0';
+}
+
+std::vector<const alias_record*> reliability_plugin_test::registered_alias_records() const {
+    std::vector<const alias_record*> records;
+    for (const registered_command_record& command : stand_in_host.commands) {
+        if (!is_command_record(command.record)) {
+            records.push_back(command.record);
+        }
+    }
+    return records;
+}
+
+void reliability_plugin_test::expect_host_agrees_with_table() const {
+    EXPECT_EQ(registered_alias_records(), table_records());
+    for (const std::string& fault : stand_in_host.faults) {
+        ADD_FAILURE() << "host saw: " << fault;
+    }
+}
+
+std::string reliability_plugin_test::file_of_table() const {
+    std::string bytes;
+    for (const alias_record* record : table_records()) {
+        bytes += std::string(record->name) + "\r\n" + record->expansion + "\r\n";
+    }
+    return bytes;
+}
+
+std::set<std::string> reliability_plugin_test::names_on_disk() const {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + "alias.txt*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        std::string name = found.cFileName;
+        if (name == "alias.txt" || name.rfind("alias.txt.unread", 0) == 0) {
+            std::set<std::string> more = names_in(read_file_bytes(directory + name));
+            names.insert(more.begin(), more.end());
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}

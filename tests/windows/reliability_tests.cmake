@@ -1,0 +1,24 @@
+# Reliability: the alias file under faults of the disk and the directory,
+# running out of memory at every allocation, and hosts that break the
+# protocol.
+
+# The reliability variant of the plug-in: the same sources, with every
+# malloc, calloc, realloc and free of the DLL (operator new and delete
+# included) routed through a watch that counts and refuses them, and a view
+# of the table. The product, aliases.dll, is made apart and stays as it is.
+add_plugin_dll(aliases_reliability)
+target_sources(aliases_reliability PRIVATE
+  reliability_dll/allocation_watch.cpp reliability_dll/table_view.cpp)
+target_link_options(aliases_reliability PRIVATE
+  -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=free)
+
+add_library(reliability_fixture STATIC reliability_fixture.cpp)
+target_link_libraries(reliability_fixture PUBLIC plugin_fixture)
+
+function(add_reliability_test name)
+  add_plugin_test(${name})
+  target_link_libraries(${name} PRIVATE reliability_fixture)
+  add_dependencies(${name} aliases_reliability)
+endfunction()
+
+add_reliability_test(reliability_allocation_test)

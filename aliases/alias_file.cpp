@@ -5,6 +5,8 @@
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -119,7 +121,7 @@ static bool keep_unread_file_aside() {
 
 // The lines go to the file a chunk of this size at a time, so that a save
 // holds no second copy of the table and works in memory already at hand.
-constexpr size_t save_chunk_bytes = 65536;
+constexpr size_t save_chunk_bytes = 262144;
 
 namespace {
 
@@ -141,13 +143,39 @@ static void write_chunk(chunk_writer_record& writer) {
     writer.at = writer.begin;
 }
 
-// Copies up to the NUL a byte at a time: measuring each string first would
-// read it twice, and under Wine a call of memcpy per string costs more than
-// the copy of a whole alias.
-static void put_text(chunk_writer_record& writer, const char* text) {
+#if defined(__GNUC__) || defined(__clang__)
+#define ALIAS_FILE_WHOLE_WORDS __attribute__((no_sanitize_address))
+typedef size_t __attribute__((may_alias)) text_word;
+#else
+#define ALIAS_FILE_WHOLE_WORDS
+typedef size_t text_word;
+#endif
+
+// Copies text up to its NUL, a word at a time where it can: measuring each
+// string first would read it twice, and under Wine a call of strlen or
+// memcpy per string costs more than copying a whole alias. The word that
+// holds the NUL may reach past the string's end; it is read at an aligned
+// address, so it never touches another page (the sanitizer is told so).
+ALIAS_FILE_WHOLE_WORDS static void put_text(chunk_writer_record& writer, const char* text) {
+    using word = text_word;
+    constexpr word low_bytes = ~word(0) / 255;
+    constexpr word high_bits = low_bytes * 0x80;
     for (;;) {
         char* at = writer.at;
         char* end = writer.end;
+        while (*text && at < end && reinterpret_cast<uintptr_t>(text) % sizeof(word) != 0) {
+            *at++ = *text++;
+        }
+        while (*text && reinterpret_cast<uintptr_t>(text) % sizeof(word) == 0 &&
+               static_cast<size_t>(end - at) >= sizeof(word)) {
+            word bytes = *reinterpret_cast<const text_word*>(text);
+            if ((bytes - low_bytes) & ~bytes & high_bits) {
+                break;  // a NUL in this word
+            }
+            std::memcpy(at, &bytes, sizeof bytes);
+            at += sizeof bytes;
+            text += sizeof bytes;
+        }
         while (*text && at < end) {
             *at++ = *text++;
         }
@@ -159,15 +187,26 @@ static void put_text(chunk_writer_record& writer, const char* text) {
     }
 }
 
+static void put_line_end(chunk_writer_record& writer) {
+    if (writer.end - writer.at >= 2) {
+        writer.at[0] = alias_line_end[0];
+        writer.at[1] = alias_line_end[1];
+        writer.at += 2;
+        return;
+    }
+    put_text(writer, alias_line_end);
+}
+
 // Writes every alias's two lines, in table order, and at least one chunk.
 static bool write_alias_lines(void* file, char* chunk) {
     chunk_writer_record writer = {file, chunk, chunk, chunk + save_chunk_bytes, false};
-    for (size_t i = 0; i < alias_count() && !writer.failed; ++i) {
+    size_t count = alias_count();
+    for (size_t i = 0; i < count && !writer.failed; ++i) {
         const alias_record* record = alias_at(i);
         put_text(writer, record->name);
-        put_text(writer, alias_line_end);
+        put_line_end(writer);
         put_text(writer, record->expansion);
-        put_text(writer, alias_line_end);
+        put_line_end(writer);
     }
     write_chunk(writer);
     return !writer.failed;

@@ -25,7 +25,7 @@ std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents);
 typedef void (*alias_pair_visit_fn)(void* context, const alias_line_pair_record& pair);
 size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context);
 
-// What ends every line on disk.
+// What ends every line on disk: CR LF.
 constexpr char alias_line_end[] = "\r\n";
 
 // Appends one alias's two lines.

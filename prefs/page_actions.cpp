@@ -49,8 +49,9 @@ void replace_alias(HWND page, const typed_name_record& name, const std::string& 
         show_error(page, "Error adding alias!");
         return;
     }
-    remove_alias(name.full.c_str());
-    bool added = add_alias(name.bare.c_str(), expansion.c_str());
+    // In one step of the table: when memory runs out the old alias stays,
+    // and alias.txt is written once, never without the alias.
+    bool added = ::replace_alias(name.full.c_str(), name.bare.c_str(), expansion.c_str());
     fill_alias_list();
     if (!added) {
         // The boxes keep the texts, so that Add can be pressed again.

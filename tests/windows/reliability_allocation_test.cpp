@@ -6,16 +6,21 @@
 #include <map>
 
 #include "host/message_box_watcher.h"
+#include "host/prefs_window.h"
+#include "prefs/alias_page_ids.h"
 #include "tests/native/reliability_figures.h"
+#include "tests/windows/prefs_page_driver.h"
 #include "tests/windows/reliability_fixture.h"
 
 namespace {
 
-enum class host_action { load, start, stop, unload, line };
+enum class host_action { load, start, stop, unload, line, open_page, close_page, page_add, page_remove };
 
 struct host_step_record {
     host_action action;
-    std::string line;
+    std::string text;       // the line sent; the name typed on the page
+    std::string expansion;  // typed on the page
+    int row = 0;            // clicked on the page
 };
 
 struct phase_record {
@@ -25,13 +30,23 @@ struct phase_record {
     const char* taken_away;                // an alias the step deletes, or null
 };
 
-const host_step_record load_step{host_action::load, ""};
-const host_step_record start_step{host_action::start, ""};
-const host_step_record stop_step{host_action::stop, ""};
-const host_step_record unload_step{host_action::unload, ""};
+const host_step_record load_step{host_action::load, "", "", 0};
+const host_step_record start_step{host_action::start, "", "", 0};
+const host_step_record stop_step{host_action::stop, "", "", 0};
+const host_step_record unload_step{host_action::unload, "", "", 0};
+const host_step_record open_page_step{host_action::open_page, "", "", 0};
+const host_step_record close_page_step{host_action::close_page, "", "", 0};
 
 host_step_record line_step(const char* line) {
-    return {host_action::line, line};
+    return {host_action::line, line, "", 0};
+}
+
+host_step_record page_add_step(const char* name, const char* expansion) {
+    return {host_action::page_add, name, expansion, 0};
+}
+
+host_step_record page_remove_step(int row) {
+    return {host_action::page_remove, "", "", row};
 }
 
 const char* const old_file =
@@ -56,9 +71,34 @@ protected:
             EXPECT_EQ(send_event("unload"), 0);
             break;
         case host_action::line:
-            send_line(step.line);
+            send_line(step.text);
+            break;
+        case host_action::open_page:
+            preferences = open_preferences_window();
+            break;
+        case host_action::close_page:
+            close_preferences_window(preferences);
+            preferences = nullptr;
+            break;
+        case host_action::page_add:
+            fill_boxes(step.text, step.expansion);
+            press(IDC_ADD);
+            break;
+        case host_action::page_remove:
+            click_row(step.row);
+            press(IDC_REMOVE);
             break;
         }
+    }
+
+    // Unload takes the page; the host's window goes after it.
+    int end_session() {
+        int leaked = free_variant();
+        if (preferences) {
+            DestroyWindow(preferences);
+            preferences = nullptr;
+        }
+        return leaked;
     }
 
     // One run of the phase with the nth counted allocation refused (and,
@@ -97,7 +137,7 @@ protected:
                 ++without_file;
             }
         }
-        EXPECT_EQ(free_variant(), 0) << "blocks leaked";
+        EXPECT_EQ(end_session(), 0) << "blocks leaked";
 
         std::set<std::string> on_disk_now = names_on_disk();
         for (const std::string& name : names_in(old_file)) {
@@ -110,13 +150,15 @@ protected:
         return refused;
     }
 
+    HWND preferences = nullptr;  // the host's preferences window, while open
     int lost = 0;
     int without_file = 0;  // refusals that left the session without alias.txt
 };
 
 TEST_F(reliability_allocation, every_allocation_may_fail) {
-    message_box_watcher watcher;  // presses OK on the /listalias box
+    message_box_watcher watcher;  // presses OK on the /listalias box and the page's errors
     const std::vector<host_step_record> started = {load_step, start_step};
+    const std::vector<host_step_record> with_page = {load_step, start_step, open_page_step};
     const phase_record phases[] = {
         {"load", {}, load_step, nullptr},
         {"start", {load_step}, start_step, nullptr},
@@ -129,6 +171,13 @@ TEST_F(reliability_allocation, every_allocation_may_fail) {
         {"stop", started, stop_step, nullptr},
         {"unload", {load_step, start_step, stop_step}, unload_step, nullptr},
         {"unload while started", started, unload_step, nullptr},
+        {"page shown", started, open_page_step, nullptr},
+        {"page Add of a new alias", with_page, page_add_step("new_alias_with_a_long_name", "and a long expansion too"), nullptr},
+        {"page Add of an alias it lists", with_page, page_add_step("/brb", "back in a moment, with a long text"), nullptr},
+        {"page Remove", with_page, page_remove_step(1), "/greeting_with_a_long_name"},
+        {"page hidden and destroyed", with_page, close_page_step, nullptr},
+        {"stop with the page open", with_page, stop_step, nullptr},
+        {"unload with the page open", with_page, unload_step, nullptr},
     };
     int points = 0;
     for (const phase_record& phase : phases) {

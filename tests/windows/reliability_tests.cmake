@@ -22,3 +22,4 @@ function(add_reliability_test name)
 endfunction()
 
 add_reliability_test(reliability_allocation_test)
+target_link_libraries(reliability_allocation_test PRIVATE prefs_page_driver)

@@ -7,12 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
-// Starts the program's figure file afresh on first use, then appends.
+// Starts each figure file afresh on its first use in the process, then
+// appends to it.
 inline void report_figure(const std::string& program, const std::string& section,
                           const std::string& what, const std::string& seen) {
-    static std::ofstream figures;
+    static std::map<std::string, std::ofstream> files;
+    std::ofstream& figures = files[program];
     if (!figures.is_open()) {
         std::error_code ignored;
         std::filesystem::create_directories("reliability-figures", ignored);

@@ -6,22 +6,10 @@
 #include <map>
 
 #include "host/message_box_watcher.h"
-#include "host/prefs_window.h"
-#include "prefs/alias_page_ids.h"
 #include "tests/native/reliability_figures.h"
-#include "tests/windows/prefs_page_driver.h"
 #include "tests/windows/reliability_fixture.h"
 
 namespace {
-
-enum class host_action { load, start, stop, unload, line, open_page, close_page, page_add, page_remove };
-
-struct host_step_record {
-    host_action action;
-    std::string text;       // the line sent; the name typed on the page
-    std::string expansion;  // typed on the page
-    int row = 0;            // clicked on the page
-};
 
 struct phase_record {
     const char* what;
@@ -30,25 +18,6 @@ struct phase_record {
     const char* taken_away;                // an alias the step deletes, or null
 };
 
-const host_step_record load_step{host_action::load, "", "", 0};
-const host_step_record start_step{host_action::start, "", "", 0};
-const host_step_record stop_step{host_action::stop, "", "", 0};
-const host_step_record unload_step{host_action::unload, "", "", 0};
-const host_step_record open_page_step{host_action::open_page, "", "", 0};
-const host_step_record close_page_step{host_action::close_page, "", "", 0};
-
-host_step_record line_step(const char* line) {
-    return {host_action::line, line, "", 0};
-}
-
-host_step_record page_add_step(const char* name, const char* expansion) {
-    return {host_action::page_add, name, expansion, 0};
-}
-
-host_step_record page_remove_step(int row) {
-    return {host_action::page_remove, "", "", row};
-}
-
 const char* const old_file =
     "/brb\r\nbe right back, with a text too long to fit in place\r\n"
     "/greeting_with_a_long_name\r\nHello there, good to see you again\r\n"
@@ -56,51 +25,6 @@ const char* const old_file =
 
 class reliability_allocation : public reliability_plugin_test {
 protected:
-    void run(const host_step_record& step) {
-        switch (step.action) {
-        case host_action::load:
-            EXPECT_EQ(send_load(directory), 0);
-            break;
-        case host_action::start:
-            EXPECT_EQ(send_event("start"), 0);
-            break;
-        case host_action::stop:
-            EXPECT_EQ(send_event("stop"), 0);
-            break;
-        case host_action::unload:
-            EXPECT_EQ(send_event("unload"), 0);
-            break;
-        case host_action::line:
-            send_line(step.text);
-            break;
-        case host_action::open_page:
-            preferences = open_preferences_window();
-            break;
-        case host_action::close_page:
-            close_preferences_window(preferences);
-            preferences = nullptr;
-            break;
-        case host_action::page_add:
-            fill_boxes(step.text, step.expansion);
-            press(IDC_ADD);
-            break;
-        case host_action::page_remove:
-            click_row(step.row);
-            press(IDC_REMOVE);
-            break;
-        }
-    }
-
-    // Unload takes the page; the host's window goes after it.
-    int end_session() {
-        int leaked = free_variant();
-        if (preferences) {
-            DestroyWindow(preferences);
-            preferences = nullptr;
-        }
-        return leaked;
-    }
-
     // One run of the phase with the nth counted allocation refused (and,
     // with from_then_on, every later one). False once the phase made fewer
     // than n allocations, so that nothing was refused.
@@ -109,14 +33,18 @@ protected:
         write_file_bytes(alias_file(), old_file);
         load_variant();
         for (const host_step_record& step : phase.before) {
-            run(step);
+            run_step(step);
         }
+        SCOPED_TRACE(describe(phase.step));
         const std::string before = read_file_bytes(alias_file());
         watch.fail_at = n;
         watch.fail_after = from_then_on ? 1 : 0;
         watch.failing = 1;
-        run(phase.step);
+        int answer = run_step(phase.step);
         watch.failing = 0;
+        if (calls_plugin_main(phase.step)) {
+            EXPECT_EQ(answer, 0);
+        }
         bool refused = watch.refused > 0;
 
         expect_host_agrees_with_table();
@@ -137,7 +65,7 @@ protected:
                 ++without_file;
             }
         }
-        EXPECT_EQ(end_session(), 0) << "blocks leaked";
+        EXPECT_EQ(free_variant(), 0) << "blocks leaked";
 
         std::set<std::string> on_disk_now = names_on_disk();
         for (const std::string& name : names_in(old_file)) {
@@ -150,13 +78,17 @@ protected:
         return refused;
     }
 
-    HWND preferences = nullptr;  // the host's preferences window, while open
     int lost = 0;
     int without_file = 0;  // refusals that left the session without alias.txt
 };
 
 TEST_F(reliability_allocation, every_allocation_may_fail) {
     message_box_watcher watcher;  // presses OK on the /listalias box and the page's errors
+    const host_step_record load_step = step(host_action::load);
+    const host_step_record start_step = step(host_action::start);
+    const host_step_record stop_step = step(host_action::stop);
+    const host_step_record unload_step = step(host_action::unload);
+    const host_step_record open_page_step = step(host_action::open_page);
     const std::vector<host_step_record> started = {load_step, start_step};
     const std::vector<host_step_record> with_page = {load_step, start_step, open_page_step};
     const phase_record phases[] = {
@@ -175,7 +107,7 @@ TEST_F(reliability_allocation, every_allocation_may_fail) {
         {"page Add of a new alias", with_page, page_add_step("new_alias_with_a_long_name", "and a long expansion too"), nullptr},
         {"page Add of an alias it lists", with_page, page_add_step("/brb", "back in a moment, with a long text"), nullptr},
         {"page Remove", with_page, page_remove_step(1), "/greeting_with_a_long_name"},
-        {"page hidden and destroyed", with_page, close_page_step, nullptr},
+        {"page hidden and destroyed", with_page, step(host_action::close_page), nullptr},
         {"stop with the page open", with_page, stop_step, nullptr},
         {"unload with the page open", with_page, unload_step, nullptr},
     };

@@ -1,9 +1,14 @@
 #include "tests/windows/reliability_fixture.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "host/prefs_window.h"
+#include "prefs/alias_page_ids.h"
+#include "tests/windows/prefs_page_driver.h"
 
 namespace {
 
@@ -78,6 +83,7 @@ void reliability_plugin_test::load_variant() {
     ASSERT_NE(alias_file_path_, nullptr);
     ASSERT_NE(table_records_, nullptr);
     watch = allocation_watch_record{};
+    kept_callback = nullptr;
     watch_allocations(&watch);
 
 }
@@ -89,8 +95,132 @@ int reliability_plugin_test::free_variant() {
     free_plugin_module();
     table_records_ = nullptr;
     alias_file_path_ = nullptr;
+    kept_callback = nullptr;
+    // Unload took the page; the host's window goes after it.
+    if (preferences) {
+        DestroyWindow(preferences);
+        preferences = nullptr;
+    }
     EXPECT_EQ(watch.overflow, 0);
     return watch.live;
+}
+
+static int load_without_callback(const std::string& directory) {
+    stand_in_host.data_directory = directory;
+    stand_in_host.load_record.assign(offsetof(plugin_info_record, plugin_description) + host_description_room,
+                                     0xCC);
+    plugin_info_record* record = host_load_record();
+    record->data_directory = stand_in_host.data_directory.c_str();
+    record->second_string = stand_in_host.second_string.c_str();
+    record->third_string = stand_in_host.third_string.c_str();
+    record->host_callback = nullptr;
+    return send_event("load", record);
+}
+
+static int load_without_strings() {
+    stand_in_host.load_record.assign(offsetof(plugin_info_record, plugin_description) + host_description_room, 0);
+    host_load_record()->host_callback = &serve_request;
+    return send_event("load", host_load_record());
+}
+
+// Through the callback the host kept, or, while it kept none, the first
+// registered command's.
+static int request_through(alias_callback_fn kept, const char* request, alias_request_record* record) {
+    if (kept) {
+        return kept(nullptr, nullptr, request, record);
+    }
+    return send_alias_request(request, record);
+}
+
+static int list_rows() {
+    return static_cast<int>(SendMessageA(page_list(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+int reliability_plugin_test::run_step(const host_step_record& step) {
+    std::vector<char> text(host_text_buffer_size, '\0');
+    alias_request_record request{};
+    switch (step.action) {
+    case host_action::load:
+        return send_load(directory);
+    case host_action::load_null_record:
+        return send_event("load", nullptr);
+    case host_action::load_null_strings:
+        return load_without_strings();
+    case host_action::load_null_callback:
+        return load_without_callback(directory);
+    case host_action::start:
+        return send_event("start");
+    case host_action::stop:
+        return send_event("stop");
+    case host_action::unload:
+        return send_event("unload");
+    case host_action::event:
+        return send_event(step.text.empty() ? nullptr : step.text.c_str());
+    case host_action::line:
+        return send_line(step.text).answer;
+    case host_action::keep_callback:
+        if (!stand_in_host.commands.empty()) {
+            kept_callback = stand_in_host.commands.front().record->callback;
+        }
+        return 0;
+    case host_action::kept_request:
+        step.expansion.copy(text.data(), text.size() - 1);
+        request.command_name = step.text.c_str();
+        request.text = text.data();
+        return request_through(kept_callback, "edit_aliasRequest", &request);
+    case host_action::request_null_record:
+        return request_through(kept_callback, "edit_aliasRequest", nullptr);
+    case host_action::request_null_command:
+        request.text = text.data();
+        return request_through(kept_callback, "edit_aliasRequest", &request);
+    case host_action::request_null_text:
+        request.command_name = "/addalias";
+        return request_through(kept_callback, "edit_aliasRequest", &request);
+    case host_action::request_null_name:
+        request.command_name = "/brb";
+        request.text = text.data();
+        return request_through(kept_callback, nullptr, &request);
+    case host_action::open_page:
+        if (preferences) {
+            return send_prefs_event("prefsShow", 1, preferences, prefs_page_x, prefs_page_y);
+        }
+        preferences = open_preferences_window();
+        return 0;
+    case host_action::hide_page:
+        return send_prefs_event("prefsShow", 0, preferences, prefs_page_x, prefs_page_y);
+    case host_action::destroy_page:
+        return send_prefs_event("prefsAction", 2, preferences, prefs_page_x, prefs_page_y);
+    case host_action::close_page:
+        if (preferences) {
+            close_preferences_window(preferences);
+            preferences = nullptr;
+        }
+        return 0;
+    case host_action::prefs_null_record:
+        return send_event(step.text.c_str(), nullptr);
+    case host_action::prefs_null_page_name:
+        return send_prefs_event(step.text.c_str(), step.number, preferences, prefs_page_x, prefs_page_y, nullptr);
+    case host_action::page_add:
+        if (page_window()) {
+            fill_boxes(step.text, step.expansion);
+            press(IDC_ADD);
+        }
+        return 0;
+    case host_action::page_remove:
+        if (page_window()) {
+            if (step.number < list_rows()) {
+                click_row(step.number);
+            }
+            press(IDC_REMOVE);
+        }
+        return 0;
+    case host_action::page_clear:
+        if (page_window()) {
+            press(IDC_CLEAR);
+        }
+        return 0;
+    }
+    return 0;
 }
 
 std::vector<const alias_record*> reliability_plugin_test::table_records() const {

@@ -9,6 +9,7 @@
 
 #include "tests/windows/plugin_fixture.h"
 #include "tests/windows/reliability_dll/reliability_controls.h"
+#include "tests/windows/reliability_host_steps.h"
 
 class reliability_plugin_test : public ::testing::Test {
 protected:
@@ -17,9 +18,14 @@ protected:
 
     // A fresh stand-in host and a fresh DLL, its heap watched from here on.
     void load_variant();
-    // Stops, unloads and frees the DLL; returns the watched blocks still
-    // held after FreeLibrary: the leak.
+    // Stops, unloads and frees the DLL, then closes the host's preferences
+    // window; returns the watched blocks still held after FreeLibrary: the
+    // leak.
     int free_variant();
+
+    // Does what the step says, as the host would; returns plugin_main's
+    // answer for an event, the callback's for a request or a line, else 0.
+    int run_step(const host_step_record& step);
 
     // The table's records in order, or none while there is no table.
     std::vector<const alias_record*> table_records() const;
@@ -41,6 +47,8 @@ protected:
 
     std::string directory;
     allocation_watch_record watch{};
+    HWND preferences = nullptr;               // the host's preferences window, while open
+    alias_callback_fn kept_callback = nullptr;  // kept by the host from a registered record
 
 private:
     table_records_fn table_records_ = nullptr;

@@ -12,8 +12,8 @@ target_sources(aliases_reliability PRIVATE
 target_link_options(aliases_reliability PRIVATE
   -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=free)
 
-add_library(reliability_fixture STATIC reliability_fixture.cpp)
-target_link_libraries(reliability_fixture PUBLIC plugin_fixture)
+add_library(reliability_fixture STATIC reliability_fixture.cpp reliability_host_steps.cpp)
+target_link_libraries(reliability_fixture PUBLIC plugin_fixture prefs_page_driver)
 
 function(add_reliability_test name)
   add_plugin_test(${name})
@@ -22,4 +22,7 @@ function(add_reliability_test name)
 endfunction()
 
 add_reliability_test(reliability_allocation_test)
-target_link_libraries(reliability_allocation_test PRIVATE prefs_page_driver)
+add_reliability_test(reliability_hostile_host_test)
+
+# The real aliases.dll under faults of the disk and the directory.
+add_plugin_test(reliability_file_faults_test)

@@ -1,0 +1,303 @@
+// alias_bench.exe: the plug-in's start, changes, expansion and heap at N
+// aliases, each beside its floor, through the real aliases.dll under Wine.
+// Prints one line per figure: platform, expansion size, N, figure, value.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "aliases/alias_record.h"
+#include "bench/bench_data.h"
+#include "bench/windows/baselines.h"
+#include "bench/windows/bench_clock.h"
+#include "bench/bench_registry.h"
+#include "bench/windows/bench_host.h"
+#include "bench/windows/heap_bytes.h"
+#include "host/stand_in_host.h"
+
+namespace {
+
+struct bench_options_record {
+    std::vector<bench_case_record> cases;
+    int repetitions = 7;
+};
+
+void print_figure(const bench_case_record& c, const char* figure, double value) {
+    std::printf("windows\t%u\t%u\t%s\t%.9g\n", static_cast<unsigned>(c.expansion_size),
+                static_cast<unsigned>(c.count), figure, value);
+    std::fflush(stdout);
+}
+
+void fail(const bench_case_record& c, const char* what) {
+    std::fprintf(stderr, "alias_bench: %s at N=%u, expansions of %u bytes\n", what,
+                 static_cast<unsigned>(c.count), static_cast<unsigned>(c.expansion_size));
+    std::exit(1);
+}
+
+std::string read_whole_file(const std::string& path) {
+    std::string bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return bytes;
+    }
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, got);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+std::string case_directory(const bench_case_record& c) {
+    std::string program = plugin_path_beside_program();
+    std::string root = program.substr(0, program.find_last_of('\\') + 1) + "bench-data\\";
+    CreateDirectoryA(root.c_str(), nullptr);
+    std::string directory = root + "n" + std::to_string(c.count) + "-e" +
+                            std::to_string(c.expansion_size) + "\\";
+    CreateDirectoryA(directory.c_str(), nullptr);
+    return directory;
+}
+
+// Returns the file's size.
+size_t write_alias_file(const bench_case_record& c, const std::string& path) {
+    std::string contents = bench_alias_file(c.count, c.expansion_size);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
+        fail(c, "cannot write the alias file");
+    }
+    std::fclose(file);
+    return contents.size();
+}
+
+// A line sent to the plug-in as the host sends it: the command's callback
+// with the command's name and a buffer holding the typed line.
+struct sent_request_record {
+    std::string command_name;
+    std::vector<char> buffer;
+    alias_request_record request{};
+
+    sent_request_record(const std::string& name, const std::string& line)
+        : command_name(name), buffer(std::max(host_text_buffer_size, line.size() + 1), '\0') {
+        std::memcpy(buffer.data(), line.c_str(), line.size() + 1);
+        request.command_name = command_name.c_str();
+        request.text = buffer.data();
+    }
+};
+
+int send(alias_callback_fn callback, sent_request_record& sent) {
+    return callback(nullptr, nullptr, "edit_aliasRequest", &sent.request);
+}
+
+alias_callback_fn plugin_callback(const bench_case_record& c) {
+    if (bench_registry.registered.empty()) {
+        fail(c, "nothing registered");
+    }
+    return bench_registry.registered.front()->callback;
+}
+
+void start_plugin(const bench_case_record& c) {
+    reset_bench_registry(c.count + 16);
+    send_event("start");
+    if (bench_registry.live != c.count + 4 || bench_registry.faults) {
+        fail(c, "the start did not register every alias once");
+    }
+}
+
+void stop_plugin(const bench_case_record& c) {
+    send_event("stop");
+    if (bench_registry.live != 0 || bench_registry.faults) {
+        fail(c, "the stop did not unregister every alias once");
+    }
+}
+
+// Expansion of the alias at index (or a miss), per call.
+double time_expansion(const bench_case_record& c, const std::string& name, bool hit, size_t index) {
+    sent_request_record sent(name, name + " typed after");
+    alias_callback_fn callback = plugin_callback(c);
+    int answer = send(callback, sent);
+    if (answer != (hit ? 0 : 1) ||
+        (hit && std::string(sent.buffer.data()) != bench_expansion(index, c.expansion_size))) {
+        fail(c, "an expansion went wrong");
+    }
+    return time_per_call([&] { send(callback, sent); });
+}
+
+void measure_sent_aliases(const bench_case_record& c) {
+    size_t last = c.count - 1;
+    struct {
+        const char* figure;
+        size_t index;
+    } places[] = {{"expand_first_s", 0}, {"expand_middle_s", c.count / 2}, {"expand_last_s", last}};
+    for (const auto& place : places) {
+        print_figure(c, place.figure,
+                     time_expansion(c, bench_alias_name(place.index), true, place.index));
+    }
+    print_figure(c, "expand_miss_s", time_expansion(c, bench_missing_name(), false, 0));
+    // The same records the table holds, compared as a miss compares them.
+    std::vector<alias_record*> aliases(bench_registry.registered.begin(),
+                                       bench_registry.registered.begin() + c.count);
+    std::string missing = bench_missing_name();
+    volatile size_t sink = 0;
+    print_figure(c, "compare_n_s",
+                 time_per_call([&] { sink = sink + compare_with_each_name(aliases, missing.c_str()); }));
+}
+
+// What the host's own registry takes of a start: the same registrations,
+// of the same records, into a second registry like the first.
+double time_host_registrations(const bench_case_record& c) {
+    std::vector<alias_record*> records = bench_registry.registered;
+    bench_registry_record plugin_registry = std::move(bench_registry);
+    reset_bench_registry(c.count + 16);
+    double seconds = time_once([&] {
+        for (alias_record* record : records) {
+            serve_bench_request(plugin_guid_text, "editAliasRegister", record);
+        }
+    });
+    bench_registry = std::move(plugin_registry);
+    return seconds;
+}
+
+void run_case(const bench_case_record& c, int repetitions) {
+    std::string directory = case_directory(c);
+    std::string alias_file = directory + "alias.txt";
+    std::string baseline_file = directory + "baseline.txt";
+    size_t file_bytes = write_alias_file(c, alias_file);
+    std::string added_name = bench_alias_name(c.count);
+    std::string add_line = "/addalias " + added_name.substr(1) + " " +
+                           bench_expansion(c.count, c.expansion_size);
+    std::string delete_line = "/delalias " + added_name.substr(1) + " confirm";
+
+    stand_in_host = stand_in_host_record{};
+    if (!load_plugin_module(plugin_path_beside_program().c_str())) {
+        fail(c, "cannot load aliases.dll");
+    }
+    send_bench_load(directory.c_str());
+    start_plugin(c);  // a first round to warm the file cache and the heap
+    stop_plugin(c);
+
+    std::vector<double> fgets_s, start_s, stop_s, add_s, delete_s, fwrite_s, host_register_s;
+    std::string saved_bytes;
+    for (int rep = 0; rep < repetitions; ++rep) {
+        fgets_s.push_back(time_once([&] {
+            if (read_lines_with_fgets(alias_file.c_str()) != 2 * c.count) {
+                fail(c, "fgets read a wrong number of lines");
+            }
+        }));
+        stand_in_host.requests.clear();
+        reset_bench_registry(c.count + 16);
+        size_t heap_before = heap_bytes_in_use();
+        start_s.push_back(time_once([&] { send_event("start"); }));
+        if (bench_registry.live != c.count + 4) {
+            fail(c, "the start did not register every alias");
+        }
+        if (rep == 0) {
+            print_figure(c, "heap_bytes", static_cast<double>(heap_bytes_in_use() - heap_before));
+            measure_sent_aliases(c);
+        }
+        host_register_s.push_back(time_host_registrations(c));
+        alias_callback_fn callback = plugin_callback(c);
+        sent_request_record add("/addalias", add_line);
+        add_s.push_back(time_once([&] { send(callback, add); }));
+        if (rep == 0) {
+            saved_bytes = read_whole_file(alias_file);
+            if (saved_bytes.size() != bench_alias_file(c.count + 1, c.expansion_size).size()) {
+                fail(c, "the save after /addalias wrote a wrong file");
+            }
+        }
+        fwrite_s.push_back(time_once([&] {
+            if (!write_with_one_fwrite(baseline_file.c_str(), saved_bytes)) {
+                fail(c, "the bare write failed");
+            }
+        }));
+        sent_request_record remove("/delalias", delete_line);
+        delete_s.push_back(time_once([&] { send(callback, remove); }));
+        if (bench_registry.live != c.count + 4) {
+            fail(c, "/addalias and /delalias did not leave the table as it was");
+        }
+        stop_s.push_back(time_once([&] { send_event("stop"); }));
+    }
+    print_figure(c, "file_bytes", static_cast<double>(file_bytes));
+    print_figure(c, "fgets_s", median_of(fgets_s));
+    print_figure(c, "start_s", median_of(start_s));
+    print_figure(c, "host_register_s", median_of(host_register_s));
+    print_figure(c, "stop_s", median_of(stop_s));
+    print_figure(c, "add_s", median_of(add_s));
+    print_figure(c, "delete_s", median_of(delete_s));
+    print_figure(c, "fwrite_s", median_of(fwrite_s));
+    if (!stand_in_host.faults.empty() || bench_registry.faults) {
+        fail(c, "the host saw a fault");
+    }
+    send_event("unload");
+    free_plugin_module();
+    DeleteFileA(baseline_file.c_str());
+    DeleteFileA(alias_file.c_str());
+    RemoveDirectoryA(directory.c_str());
+}
+
+std::vector<size_t> parse_counts(const char* text) {
+    std::vector<size_t> counts;
+    for (const char* at = text; *at;) {
+        char* end = nullptr;
+        counts.push_back(std::strtoul(at, &end, 10));
+        at = *end == ',' ? end + 1 : end;
+        if (end == at && *at) {
+            break;
+        }
+    }
+    return counts;
+}
+
+const char usage_text[] =
+    "usage: alias_bench.exe [--counts N,N,...] [--long-counts N,N,...] [--repetitions R] [--smoke]\n"
+    "  --counts       alias counts with 50-byte expansions (default 10,1000,10000,100000)\n"
+    "  --long-counts  alias counts with 30,000-byte expansions (default 10,1000,10000)\n"
+    "  --smoke        N = 10 only, one repetition\n";
+
+bool parse_options(int argc, char** argv, bench_options_record& options) {
+    std::vector<size_t> counts(std::begin(bench_counts), std::end(bench_counts));
+    std::vector<size_t> long_counts = {10, 1000, 10000};
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--counts" && i + 1 < argc) {
+            counts = parse_counts(argv[++i]);
+        } else if (option == "--long-counts" && i + 1 < argc) {
+            long_counts = parse_counts(argv[++i]);
+        } else if (option == "--repetitions" && i + 1 < argc) {
+            options.repetitions = std::atoi(argv[++i]);
+        } else if (option == "--smoke") {
+            counts = {10};
+            long_counts = {10};
+            options.repetitions = 1;
+        } else {
+            return false;
+        }
+    }
+    for (size_t count : counts) {
+        options.cases.push_back({count, 50});
+    }
+    for (size_t count : long_counts) {
+        options.cases.push_back({count, 30000});
+    }
+    return options.repetitions > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench_options_record options;
+    if (!parse_options(argc, argv, options)) {
+        std::fputs(usage_text, stderr);
+        return 2;
+    }
+    for (const bench_case_record& c : options.cases) {
+        if (c.count == 0) {
+            continue;
+        }
+        run_case(c, options.repetitions);
+    }
+    return 0;
+}

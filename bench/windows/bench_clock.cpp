@@ -1,0 +1,56 @@
+#include "bench/windows/bench_clock.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+double seconds_now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double time_once(const std::function<void()>& work) {
+    double start = seconds_now();
+    work();
+    return seconds_now() - start;
+}
+
+double median_of(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double time_per_call(const std::function<void()>& work, int batches) {
+    long calls = 1;
+    for (;;) {
+        double elapsed = time_once([&] {
+            for (long i = 0; i < calls; ++i) {
+                work();
+            }
+        });
+        if (elapsed >= 0.01 || calls >= (1L << 30)) {
+            break;
+        }
+        calls *= 2;
+    }
+    std::vector<double> per_call;
+    for (int b = 0; b < batches; ++b) {
+        double elapsed = time_once([&] {
+            for (long i = 0; i < calls; ++i) {
+                work();
+            }
+        });
+        per_call.push_back(elapsed / static_cast<double>(calls));
+    }
+    return median_of(per_call);
+}

@@ -34,9 +34,15 @@ def read_native(path):
     figures = {}
     with open(path) as source:
         report = json.load(source)
+    # The fastest repetition where the program computes it (the per-call
+    # figures), else the median.
+    with_min = {run["run_name"] for run in report.get("benchmarks", [])
+                if run.get("aggregate_name") == "min"}
     for run in report.get("benchmarks", []):
-        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
-            continue
+        if run.get("run_type") == "aggregate":
+            wanted = "min" if run["run_name"] in with_min else "median"
+            if run.get("aggregate_name") != wanted:
+                continue
         parts = run["run_name"].split("/")
         figure = NATIVE_NAMES.get(parts[0])
         if not figure:

@@ -1,6 +1,9 @@
 // The expansion of a sent alias at N aliases, first, middle and last in the
 // table, and a name no alias bears, beside the comparison of one name with
 // each of the table's N names.
+#include <algorithm>
+#include <vector>
+
 #include "aliases/alias_record.h"
 #include "aliases/alias_table.h"
 #include "bench/native/native_fixture.h"
@@ -31,10 +34,19 @@ void BM_expand_first(benchmark::State& state) { expand(state, first); }
 void BM_expand_middle(benchmark::State& state) { expand(state, middle); }
 void BM_expand_last(benchmark::State& state) { expand(state, last); }
 void BM_expand_miss(benchmark::State& state) { expand(state, miss); }
-BENCHMARK(BM_expand_first)->Apply(apply_bench_cases);
-BENCHMARK(BM_expand_middle)->Apply(apply_bench_cases);
-BENCHMARK(BM_expand_last)->Apply(apply_bench_cases);
-BENCHMARK(BM_expand_miss)->Apply(apply_bench_cases);
+// At a hundred nanoseconds a call the machine's own interruptions can double
+// a run's figure; the table takes the fastest of the repetitions.
+void per_call_statistics(benchmark::internal::Benchmark* benchmark) {
+    apply_bench_cases(benchmark);
+    benchmark->ComputeStatistics("min", [](const std::vector<double>& runs) {
+        return *std::min_element(runs.begin(), runs.end());
+    });
+}
+
+BENCHMARK(BM_expand_first)->Apply(per_call_statistics);
+BENCHMARK(BM_expand_middle)->Apply(per_call_statistics);
+BENCHMARK(BM_expand_last)->Apply(per_call_statistics);
+BENCHMARK(BM_expand_miss)->Apply(per_call_statistics);
 
 // The same records, compared as a lookup that misses compares them.
 void BM_compare_names(benchmark::State& state) {
@@ -51,6 +63,6 @@ void BM_compare_names(benchmark::State& state) {
     }
     stop_alias_store();
 }
-BENCHMARK(BM_compare_names)->Apply(apply_bench_cases);
+BENCHMARK(BM_compare_names)->Apply(per_call_statistics);
 
 }  // namespace

@@ -43,14 +43,15 @@ double time_per_call(const std::function<void()>& work, int batches) {
         }
         calls *= 2;
     }
-    std::vector<double> per_call;
+    double fastest = 0;
     for (int b = 0; b < batches; ++b) {
         double elapsed = time_once([&] {
             for (long i = 0; i < calls; ++i) {
                 work();
             }
         });
-        per_call.push_back(elapsed / static_cast<double>(calls));
+        double per_call = elapsed / static_cast<double>(calls);
+        fastest = b == 0 ? per_call : std::min(fastest, per_call);
     }
-    return median_of(per_call);
+    return fastest;
 }

@@ -155,7 +155,9 @@ int reliability_plugin_test::run_step(const host_step_record& step) {
     case host_action::unload:
         return send_event("unload");
     case host_action::event:
-        return send_event(step.text.empty() ? nullptr : step.text.c_str());
+        return send_event(step.text.c_str());
+    case host_action::null_event:
+        return send_event(nullptr);
     case host_action::line:
         return send_line(step.text).answer;
     case host_action::keep_callback:

@@ -38,6 +38,7 @@ bool calls_plugin_main(const host_step_record& step) {
     case host_action::stop:
     case host_action::unload:
     case host_action::event:
+    case host_action::null_event:
     case host_action::hide_page:
     case host_action::destroy_page:
     case host_action::prefs_null_record:
@@ -65,7 +66,9 @@ std::string describe(const host_step_record& step) {
     case host_action::unload:
         return "unload";
     case host_action::event:
-        return step.text.empty() ? "(null event)" : step.text;
+        return step.text.empty() ? "(empty event)" : "\"" + step.text + "\"";
+    case host_action::null_event:
+        return "(null event)";
     case host_action::line:
         return "\"" + step.text + "\"";
     case host_action::keep_callback:

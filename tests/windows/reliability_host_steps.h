@@ -14,7 +14,8 @@ enum class host_action {
     start,
     stop,
     unload,
-    event,                 // text names the event; a null name when text is empty
+    event,                 // text names the event
+    null_event,            // an event without a name
     line,                  // the user sends text
     keep_callback,         // the host keeps the callback of a registered record
     kept_request,          // "edit_aliasRequest" for command text, line expansion

@@ -1,0 +1,52 @@
+// Any bytes as alias.txt: the start reads them, a save writes the table, a
+// second start reads that back. The second table must be the first, the
+// second save must write the bytes of the first, the host must hold what
+// the table holds, and the first table must be what the format's reader
+// finds in the bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "aliases/alias_file.h"
+#include "aliases/alias_table.h"
+#include "commands/alias_request_handler.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+const char data_directory[] = "memory/";
+const char alias_file[] = "memory/alias.txt";
+
+alias_pairs start_and_read() {
+    fuzz_check(create_alias_table(&alias_callback), "a table");
+    load_aliases(data_directory);
+    check_host_holds_table();
+    return table_pairs();
+}
+
+void stop() {
+    clear_aliases();
+    fuzz_check(registered_records().empty(), "stop unregisters every alias");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    install_fuzz_host();
+    install_memory_disk();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    memory_disk().files[alias_file] = input;
+
+    alias_pairs first = start_and_read();
+    fuzz_check(first == file_pairs(input), "the table holds the pairs of the file");
+    fuzz_check(memory_disk().files[alias_file] == input, "a start does not write the file");
+    fuzz_check(save_aliases(), "the first save");
+    const std::string saved = memory_disk().files[alias_file];
+    fuzz_check(saved == file_bytes(first), "the save writes the table");
+    stop();
+
+    fuzz_check(start_and_read() == first, "the second read gives the first table");
+    fuzz_check(save_aliases(), "the second save");
+    fuzz_check(memory_disk().files[alias_file] == saved, "the second save writes the first one's bytes");
+    stop();
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "fuzz/fuzz_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "aliases/alias_file.h"
+#include "aliases/alias_file_format.h"
+#include "aliases/alias_table.h"
+#include "platform/file_ops.h"
+#include "plugin/host_requests.h"
+
+void fuzz_check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+std::vector<const alias_record*>& registered_records() {
+    static std::vector<const alias_record*> records;
+    return records;
+}
+
+static int HOST_CALL fuzz_host_request(const char* guid, const char* request, void* record) {
+    fuzz_check(std::strcmp(guid, plugin_guid_text) == 0, "the plug-in's GUID with every request");
+    fuzz_check(record != nullptr, "a record with every request");
+    auto* alias = static_cast<const alias_record*>(record);
+    std::vector<const alias_record*>& records = registered_records();
+    auto at = std::find(records.begin(), records.end(), alias);
+    if (std::strcmp(request, "editAliasRegister") == 0) {
+        fuzz_check(at == records.end(), "a record registered twice");
+        records.push_back(alias);
+    } else if (std::strcmp(request, "editAliasUnregister") == 0) {
+        fuzz_check(at != records.end(), "a record unregistered without registration");
+        records.erase(at);
+    }
+    return 1;
+}
+
+void install_fuzz_host() {
+    registered_records().clear();
+    host_callback = &fuzz_host_request;
+}
+
+memory_disk_record& memory_disk() {
+    static memory_disk_record disk;
+    return disk;
+}
+
+namespace {
+
+struct memory_file_record {
+    std::string path;
+    std::string bytes;
+};
+
+file_read_status memory_read(const char* path, std::string* contents) {
+    auto found = memory_disk().files.find(path);
+    if (found == memory_disk().files.end()) {
+        return file_read_status::missing;
+    }
+    *contents = found->second;
+    return file_read_status::read;
+}
+
+void* memory_create(const char* path) {
+    return new memory_file_record{path, ""};
+}
+
+bool memory_write(void* file, const char* data, size_t size) {
+    static_cast<memory_file_record*>(file)->bytes.append(data, size);
+    return true;
+}
+
+bool memory_flush(void*) {
+    return true;
+}
+
+bool memory_close(void* file) {
+    auto* open = static_cast<memory_file_record*>(file);
+    memory_disk().files[open->path] = open->bytes;
+    delete open;
+    return true;
+}
+
+bool memory_exists(const char* path) {
+    return memory_disk().files.count(path) != 0;
+}
+
+bool memory_rename(const char* from, const char* to) {
+    auto& files = memory_disk().files;
+    auto found = files.find(from);
+    if (found == files.end()) {
+        return false;
+    }
+    files[to] = found->second;
+    files.erase(from);
+    return true;
+}
+
+bool memory_replace(const char* from, const char* to) {
+    if (!memory_rename(from, to)) {
+        return false;
+    }
+    ++memory_disk().saves;
+    return true;
+}
+
+bool memory_move(const char* from, const char* to) {
+    return !memory_exists(to) && memory_rename(from, to);
+}
+
+bool memory_remove(const char* path) {
+    return memory_disk().files.erase(path) != 0;
+}
+
+const file_ops_record memory_file_ops = {
+    memory_read,    memory_create, memory_write,  memory_flush,  memory_close,
+    memory_replace, memory_move,   memory_remove, memory_exists,
+};
+
+}  // namespace
+
+void install_memory_disk() {
+    memory_disk() = memory_disk_record{};
+    set_file_ops(&memory_file_ops);
+}
+
+alias_pairs table_pairs() {
+    alias_pairs pairs;
+    for (size_t i = 0; i < alias_count(); ++i) {
+        pairs.emplace_back(alias_at(i)->name, alias_at(i)->expansion);
+    }
+    return pairs;
+}
+
+alias_pairs file_pairs(const std::string& bytes) {
+    alias_pairs pairs;
+    for (const alias_line_pair_record& pair : parse_alias_file(bytes)) {
+        pairs.emplace_back(std::string(pair.name), std::string(pair.expansion));
+    }
+    return pairs;
+}
+
+std::string file_bytes(const alias_pairs& pairs) {
+    std::string bytes;
+    for (const auto& pair : pairs) {
+        append_alias_lines(bytes, pair.first, pair.second);
+    }
+    return bytes;
+}
+
+void check_host_holds_table(const std::vector<const alias_record*>& others) {
+    std::vector<const alias_record*> aliases;
+    for (const alias_record* record : registered_records()) {
+        if (std::find(others.begin(), others.end(), record) == others.end()) {
+            aliases.push_back(record);
+        }
+    }
+    fuzz_check(registered_records().size() == aliases.size() + others.size(), "the host holds the others");
+    fuzz_check(aliases.size() == alias_count(), "the host holds as many aliases as the table");
+    for (size_t i = 0; i < alias_count(); ++i) {
+        fuzz_check(aliases[i] == alias_at(i), "the host holds the table's records, in order");
+    }
+}

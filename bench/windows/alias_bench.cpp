@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,27 +124,38 @@ double time_expansion(const bench_case_record& c, const std::string& name, bool 
         (hit && std::string(sent.buffer.data()) != bench_expansion(index, c.expansion_size))) {
         fail(c, "an expansion went wrong");
     }
-    return time_per_call([&] { send(callback, sent); });
+    return time_per_call([&] { send(callback, sent); }, 3);
 }
 
-void measure_sent_aliases(const bench_case_record& c) {
+// The fastest of each per-call figure over the repetitions: the machine
+// slows a whole stretch of batches at times.
+typedef std::map<std::string, double> fastest_figures;
+
+void keep_fastest(fastest_figures& fastest, const char* figure, double seconds) {
+    auto it = fastest.find(figure);
+    if (it == fastest.end() || seconds < it->second) {
+        fastest[figure] = seconds;
+    }
+}
+
+void measure_sent_aliases(const bench_case_record& c, fastest_figures& fastest) {
     size_t last = c.count - 1;
     struct {
         const char* figure;
         size_t index;
     } places[] = {{"expand_first_s", 0}, {"expand_middle_s", c.count / 2}, {"expand_last_s", last}};
     for (const auto& place : places) {
-        print_figure(c, place.figure,
+        keep_fastest(fastest, place.figure,
                      time_expansion(c, bench_alias_name(place.index), true, place.index));
     }
-    print_figure(c, "expand_miss_s", time_expansion(c, bench_missing_name(), false, 0));
+    keep_fastest(fastest, "expand_miss_s", time_expansion(c, bench_missing_name(), false, 0));
     // The same records the table holds, compared as a miss compares them.
     std::vector<alias_record*> aliases(bench_registry.registered.begin(),
                                        bench_registry.registered.begin() + c.count);
     std::string missing = bench_missing_name();
     volatile size_t sink = 0;
-    print_figure(c, "compare_n_s",
-                 time_per_call([&] { sink = sink + compare_with_each_name(aliases, missing.c_str()); }));
+    keep_fastest(fastest, "compare_n_s",
+                 time_per_call([&] { sink = sink + compare_with_each_name(aliases, missing.c_str()); }, 3));
 }
 
 // What the host's own registry takes of a start: the same registrations,
@@ -181,6 +193,7 @@ void run_case(const bench_case_record& c, int repetitions) {
 
     std::vector<double> fgets_s, start_s, stop_s, add_s, delete_s, fwrite_s, host_register_s;
     std::string saved_bytes;
+    fastest_figures fastest;
     for (int rep = 0; rep < repetitions; ++rep) {
         fgets_s.push_back(time_once([&] {
             if (read_lines_with_fgets(alias_file.c_str()) != 2 * c.count) {
@@ -196,8 +209,8 @@ void run_case(const bench_case_record& c, int repetitions) {
         }
         if (rep == 0) {
             print_figure(c, "heap_bytes", static_cast<double>(heap_bytes_in_use() - heap_before));
-            measure_sent_aliases(c);
         }
+        measure_sent_aliases(c, fastest);
         host_register_s.push_back(time_host_registrations(c));
         alias_callback_fn callback = plugin_callback(c);
         sent_request_record add("/addalias", add_line);
@@ -219,6 +232,9 @@ void run_case(const bench_case_record& c, int repetitions) {
             fail(c, "/addalias and /delalias did not leave the table as it was");
         }
         stop_s.push_back(time_once([&] { send_event("stop"); }));
+    }
+    for (const auto& figure : fastest) {
+        print_figure(c, figure.first.c_str(), figure.second);
     }
     print_figure(c, "file_bytes", static_cast<double>(file_bytes));
     print_figure(c, "fgets_s", median_of(fgets_s));

@@ -61,8 +61,9 @@ def read_native(path):
 def time_text(seconds):
     if seconds is None:
         return "-"
+    # 0.9995 of a unit already prints as 1.00 of it.
     for unit, scale in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6)):
-        if seconds >= scale:
+        if seconds >= scale * 0.9995:
             return f"{seconds / scale:.3g} {unit}"
     return f"{seconds / 1e-9:.3g} ns"
 

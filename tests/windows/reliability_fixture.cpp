@@ -32,7 +32,8 @@ LONG WINAPI end_on_crash(EXCEPTION_POINTERS* crash) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-const LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = SetUnhandledExceptionFilter(&end_on_crash);
+// Installed as the program starts.
+const LPTOP_LEVEL_EXCEPTION_FILTER crash_filter_before = SetUnhandledExceptionFilter(&end_on_crash);
 
 std::string variant_path() {
     std::string program = plugin_path_beside_program();

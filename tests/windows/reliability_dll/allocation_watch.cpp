@@ -119,12 +119,12 @@ extern "C" void* __wrap_realloc(void* block, size_t size) {
     if (refuse()) {
         return nullptr;  // the old block stays as it was
     }
-    bool followed = block && heap.watch && unfollow(block);
     void* moved = __real_realloc(block, size);
-    if (!moved && followed) {
-        follow(block);
+    if (!moved) {
         return nullptr;
     }
+    // A followed block is followed at its new place; a new block is followed.
+    bool followed = block && heap.watch && unfollow(block);
     return (followed || !block) ? made(moved) : moved;
 }
 

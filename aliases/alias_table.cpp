@@ -82,6 +82,13 @@ static bool reserve_one_alias() {
     return reserve_aliases(records.size() / 8 + 1);
 }
 
+// Hands a new record to the host and appends it; the room was made before
+// the record was.
+static void register_and_append(alias_record* record) {
+    send_request("editAliasRegister", record);
+    alias_table->records.push_back(record);
+}
+
 bool append_alias(const char* prefix, std::string_view name, std::string_view expansion) {
     // Room first: once the host has the record, appending must not fail.
     if (!alias_table || !reserve_one_alias()) {
@@ -91,8 +98,7 @@ bool append_alias(const char* prefix, std::string_view name, std::string_view ex
     if (!record) {
         return false;
     }
-    send_request("editAliasRegister", record);
-    alias_table->records.push_back(record);
+    register_and_append(record);
     return true;
 }
 
@@ -153,8 +159,7 @@ bool replace_alias(const char* name, const char* new_name, const char* expansion
         return false;
     }
     take_out_alias(name);
-    send_request("editAliasRegister", record);
-    alias_table->records.push_back(record);
+    register_and_append(record);
     // One save: a file without the alias between two saves could be the
     // last one written.
     save_aliases();

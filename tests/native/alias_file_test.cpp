@@ -4,10 +4,9 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
+#include "tests/native/faulty_file_ops.h"
 #include "tests/native/recording_host.h"
 
 namespace {
@@ -56,58 +55,13 @@ TEST_F(alias_file_test, without_a_directory_there_is_no_file) {
     EXPECT_FALSE(save_aliases());
 }
 
-// File operations that fail one chosen step, on its nth call.
-struct failing_step_record {
-    const char* step;
-    int call;
-    int calls = 0;
-};
-failing_step_record failing;
-file_ops_record failing_ops;
-
-bool fails(const char* step) {
-    return std::strcmp(failing.step, step) == 0 && ++failing.calls == failing.call;
-}
-
-void install_failing_ops(const char* step, int call) {
-    failing = {step, call, 0};
-    failing_ops = platform_file_ops;
-    failing_ops.read_file = [](const char* path, std::string* contents) {
-        return fails("read") ? file_read_status::unreadable : platform_file_ops.read_file(path, contents);
-    };
-    failing_ops.create_file = [](const char* path) -> void* {
-        return fails("create") ? nullptr : platform_file_ops.create_file(path);
-    };
-    failing_ops.write_file = [](void* file, const char* data, size_t size) {
-        if (fails("write")) {
-            platform_file_ops.write_file(file, data, size / 2);  // a cut write
-            return false;
-        }
-        return platform_file_ops.write_file(file, data, size);
-    };
-    failing_ops.flush_file = [](void* file) {
-        return !fails("flush") && platform_file_ops.flush_file(file);
-    };
-    failing_ops.close_file = [](void* file) {
-        bool closed = platform_file_ops.close_file(file);
-        return !fails("close") && closed;
-    };
-    failing_ops.replace_file = [](const char* from, const char* to) {
-        return !fails("replace") && platform_file_ops.replace_file(from, to);
-    };
-    failing_ops.move_file = [](const char* from, const char* to) {
-        return !fails("move") && platform_file_ops.move_file(from, to);
-    };
-    set_file_ops(&failing_ops);
-}
-
 TEST_F(alias_file_test, a_failure_at_any_step_of_a_save_keeps_the_old_file) {
     const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
     for (const char* step : {"create", "write", "flush", "close", "replace"}) {
         SCOPED_TRACE(step);
         write_file_bytes(alias_file(), old_file);
         start();
-        install_failing_ops(step, 1);
+        install_file_faults({{step, 1}});
         EXPECT_TRUE(add_alias("c", "3")) << "the table changes all the same";
         EXPECT_EQ(read_file_bytes(alias_file()), old_file);
         EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
@@ -122,11 +76,11 @@ TEST_F(alias_file_test, a_failure_at_any_step_of_a_save_keeps_the_old_file) {
 
 TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first_save) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
-    install_failing_ops("read", 1);
+    // The read fails, then keeping the file aside fails once: the save must
+    // then not replace it.
+    install_file_faults({{"read", 1}, {"move", 1}});
     start();
     EXPECT_TRUE(table().empty());
-    // Keeping it aside fails once: the save must then not replace it.
-    failing = {"move", 1, 0};
     add_alias("brb", "be right back");
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
     add_alias("hi", "Hello!");

@@ -12,59 +12,11 @@
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"
 #include "platform/file_ops.h"
+#include "tests/native/faulty_file_ops.h"
 #include "tests/native/recording_host.h"
 #include "tests/native/reliability_figures.h"
 
 namespace {
-
-struct step_fault_record {
-    const char* step;
-    int call;  // fails on this call of the step, counted from installation
-};
-
-std::vector<step_fault_record> faults;
-std::map<std::string, int> calls;
-file_ops_record faulty_ops;
-
-bool fails(const char* step) {
-    int call = ++calls[step];
-    for (const step_fault_record& fault : faults) {
-        if (std::strcmp(fault.step, step) == 0 && fault.call == call) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void install_faults(std::vector<step_fault_record> wanted) {
-    faults = std::move(wanted);
-    calls.clear();
-    faulty_ops = platform_file_ops;
-    faulty_ops.create_file = [](const char* path) -> void* {
-        return fails("create") ? nullptr : platform_file_ops.create_file(path);
-    };
-    faulty_ops.write_file = [](void* file, const char* data, size_t size) {
-        if (fails("write")) {
-            platform_file_ops.write_file(file, data, size / 2);  // the disk filled up half way
-            return false;
-        }
-        return platform_file_ops.write_file(file, data, size);
-    };
-    faulty_ops.flush_file = [](void* file) {
-        return !fails("flush") && platform_file_ops.flush_file(file);
-    };
-    faulty_ops.close_file = [](void* file) {
-        bool closed = platform_file_ops.close_file(file);
-        return !fails("close") && closed;
-    };
-    faulty_ops.replace_file = [](const char* from, const char* to) {
-        return !fails("replace") && platform_file_ops.replace_file(from, to);
-    };
-    faulty_ops.remove_file = [](const char* path) {
-        return !fails("remove") && platform_file_ops.remove_file(path);
-    };
-    set_file_ops(&faulty_ops);
-}
 
 std::string file_of(const alias_list& aliases) {
     std::string bytes;
@@ -136,7 +88,7 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
             SCOPED_TRACE(command.line);
             write_file_bytes(alias_file(), old_file);
             start(&alias_callback);
-            install_faults(fault.faults);
+            install_file_faults(fault.faults);
             EXPECT_EQ(send(command.command, command.line), 1);
             EXPECT_EQ(table(), command.after) << "the command's change stays in the table";
             EXPECT_EQ(registered(), table());

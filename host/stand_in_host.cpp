@@ -41,7 +41,7 @@ plugin_info_record* host_load_record() {
     return reinterpret_cast<plugin_info_record*>(stand_in_host.load_record.data());
 }
 
-int send_load(const std::string& data_directory) {
+int send_load(const std::string& data_directory, host_callback_fn callback) {
     stand_in_host.data_directory = data_directory;
     stand_in_host.load_record.assign(offsetof(plugin_info_record, plugin_description) +
                                          host_description_room,
@@ -50,7 +50,7 @@ int send_load(const std::string& data_directory) {
     record->data_directory = stand_in_host.data_directory.c_str();
     record->second_string = stand_in_host.second_string.c_str();
     record->third_string = stand_in_host.third_string.c_str();
-    record->host_callback = &serve_request;
+    record->host_callback = callback ? callback : &serve_request;
     return send_event("load", record);
 }
 

@@ -89,8 +89,9 @@ std::string plugin_path_beside_program();
 // plugin_main with an event; returns its answer.
 int send_event(const char* event, void* record = nullptr);
 // Fills a load record (every byte 0xCC first, then the three strings and
-// host_callback) and sends "load" with it.
-int send_load(const std::string& data_directory);
+// the host's function, serve_request unless another is given) and sends
+// "load" with it.
+int send_load(const std::string& data_directory, host_callback_fn callback = nullptr);
 plugin_info_record* host_load_record();
 
 // Fills a fresh prefs_page_record (every byte 0xCC, then code, page_name,

@@ -1,6 +1,7 @@
 #include "aliases/alias_file.h"
 
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_file_warnings.h"
 #include "aliases/alias_record.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
@@ -13,19 +14,33 @@ namespace {
 
 struct alias_file_record {
     std::string path;
-    // The file existed at start but could not be read whole: aliases of it
-    // are not in the table, so the next save must keep it aside instead of
-    // replacing it.
+    // alias.txt must be kept aside, not replaced, by the next save: it
+    // existed at start but its aliases are not all in the table.
     bool unread = false;
+    // Why, when the user has not been told yet; unreadable files are told
+    // at start.
+    bool tell_unread = false;
+    // alias.txt.new left by a save that did not finish: kept aside before
+    // the next save writes a new one.
+    bool leftover_new = false;
+    // alias.txt began with a UTF-8 byte-order mark, which saves write back.
+    bool byte_order_mark = false;
+    // The last save failed: the table holds changes the file lacks.
+    bool lags = false;
+    // alias.txt as it was last read or written; another version was made
+    // by another program.
+    file_stamp_record stamp{false, 0, 0};
     const file_ops_record* ops = &platform_file_ops;
 };
 
 alias_file_record alias_file;
 
-// What the start's aliases need: how many, and the bytes of their strings.
+// What the start's aliases need: how many, and the bytes of their strings;
+// and whether they are every byte of the file.
 struct alias_file_size_record {
     size_t count = 0;
     size_t text_bytes = 0;
+    whole_read_check_record check;
 };
 
 }  // namespace
@@ -38,6 +53,14 @@ void set_file_ops(const file_ops_record* ops) {
     alias_file.ops = ops ? ops : &platform_file_ops;
 }
 
+bool alias_file_lags() {
+    return alias_file.lags;
+}
+
+static std::string new_file_path() {
+    return alias_file.path + ".new";
+}
+
 static void create_empty_alias_file() {
     void* file = alias_file.ops->create_file(alias_file.path.c_str());
     if (file) {
@@ -46,8 +69,9 @@ static void create_empty_alias_file() {
 }
 
 static void add_to_size(void* context, const alias_line_pair_record& pair) {
-    static_cast<alias_file_size_record*>(context)->text_bytes +=
-        alias_record_text_bytes("", pair.name, pair.expansion);
+    auto* size = static_cast<alias_file_size_record*>(context);
+    size->text_bytes += alias_record_text_bytes("", pair.name, pair.expansion);
+    check_pair_read_whole(size->check, pair);
 }
 
 // Context: true until an alias could not be appended.
@@ -57,64 +81,109 @@ static void append_pair(void* whole, const alias_line_pair_record& pair) {
     }
 }
 
-// Reads the file at the composed path into the table. False when some of
-// its aliases are not in the table: it could not be read, or memory ran out.
-static bool read_aliases() {
-    std::string contents;
-    switch (alias_file.ops->read_file(alias_file.path.c_str(), &contents)) {
-    case file_read_status::missing:
-        create_empty_alias_file();
-        return true;
-    case file_read_status::unreadable:
-        return false;
-    case file_read_status::read:
-        break;
-    }
+// Registers and appends the aliases of contents. False when some of its
+// bytes are not in the table: the read left them out, or memory ran out.
+static bool take_aliases(const std::string& contents) {
+    alias_file.byte_order_mark = starts_with_byte_order_mark(contents);
     // Two walks over the text: the first sizes the table and the one block
     // that all the records and their strings share, the second fills them.
     alias_file_size_record size;
+    size.check = start_whole_read_check(contents);
     size.count = visit_alias_file(contents, &add_to_size, &size);
     reserve_aliases(size.count);
     share_alias_record_block(size.count, size.text_bytes);
     bool whole = true;
     visit_alias_file(contents, &append_pair, &whole);
     share_alias_record_block(0, 0);
-    return whole;
+    return whole && read_whole(size.check);
+}
+
+// An interrupted save may have left alias.txt.new. With alias.txt gone it
+// becomes alias.txt, the save it finishes; beside alias.txt it is kept
+// aside before the next save writes a new one. False when it could not be
+// put in place, so that the aliases are read from it where it is.
+static bool finish_interrupted_save() {
+    const file_ops_record* ops = alias_file.ops;
+    std::string new_path = new_file_path();
+    if (!ops->file_exists(new_path.c_str())) {
+        return true;
+    }
+    if (ops->file_exists(alias_file.path.c_str())) {
+        alias_file.leftover_new = true;
+        return true;
+    }
+    if (ops->move_file(new_path.c_str(), alias_file.path.c_str())) {
+        ops->flush_directory(alias_file.path.c_str());
+        return true;
+    }
+    alias_file.leftover_new = true;
+    return false;
+}
+
+// Reads the file at the composed path into the table.
+static void read_aliases() {
+    const file_ops_record* ops = alias_file.ops;
+    bool in_place = finish_interrupted_save();
+    std::string read_path = in_place ? alias_file.path : new_file_path();
+    std::string contents;
+    file_read_status status = ops->read_file(read_path.c_str(), &contents);
+    switch (status) {
+    case file_read_status::missing:
+        create_empty_alias_file();
+        break;
+    case file_read_status::unreadable:
+        // The reason now, before another operation takes its place.
+        alias_file.unread = true;
+        warn_unreadable_at_start(read_path, ops->last_error_text());
+        break;
+    case file_read_status::read:
+        if (!take_aliases(contents)) {
+            alias_file.unread = in_place;
+            alias_file.tell_unread = in_place;
+        }
+        break;
+    }
+    alias_file.stamp = ops->stamp_file(alias_file.path.c_str());
 }
 
 void load_aliases(const char* data_directory) {
     alias_file.unread = false;
+    alias_file.tell_unread = false;
+    alias_file.leftover_new = false;
+    alias_file.byte_order_mark = false;
+    alias_file.lags = false;
+    alias_file.stamp = file_stamp_record{false, 0, 0};
     alias_file.path.clear();
+    end_failed_saves();
     if (!data_directory) {
         return;
     }
-    bool whole = false;
     try {
         alias_file.path = std::string(data_directory) + "alias.txt";
-        whole = read_aliases();
+        read_aliases();
     } catch (...) {
-        // Memory ran out part way: the start goes on with what is in.
+        // Memory ran out part way: the start goes on with what is in, and
+        // a save must not write over aliases the table lacks.
+        alias_file.unread = !alias_file.path.empty();
     }
-    // A save must not write over aliases the table lacks.
-    alias_file.unread = !whole;
 }
 
-// Moves the unread alias file to the first free name of alias.txt.unread,
-// alias.txt.unread.2, ... True when nothing is left in the way.
-static bool keep_unread_file_aside() {
+// Moves from to the first free name of alias.txt.unread, alias.txt.unread.2,
+// ..., named in aside. True when from is out of the way.
+static bool keep_aside(const std::string& from, std::string* aside) {
     const file_ops_record* ops = alias_file.ops;
-    if (!ops->file_exists(alias_file.path.c_str())) {
+    if (!ops->file_exists(from.c_str())) {
         return true;
     }
     for (int n = 1; n <= 1000; ++n) {
-        std::string aside = alias_file.path + ".unread";
+        *aside = alias_file.path + ".unread";
         if (n > 1) {
-            aside += "." + std::to_string(n);
+            *aside += "." + std::to_string(n);
         }
-        if (ops->file_exists(aside.c_str())) {
+        if (ops->file_exists(aside->c_str())) {
             continue;
         }
-        return ops->move_file(alias_file.path.c_str(), aside.c_str());
+        return ops->move_file(from.c_str(), aside->c_str());
     }
     return false;
 }
@@ -200,6 +269,9 @@ static void put_line_end(chunk_writer_record& writer) {
 // Writes every alias's two lines, in table order, and at least one chunk.
 static bool write_alias_lines(void* file, char* chunk) {
     chunk_writer_record writer = {file, chunk, chunk, chunk + save_chunk_bytes, false};
+    if (alias_file.byte_order_mark) {
+        put_text(writer, utf8_byte_order_mark);
+    }
     size_t count = alias_count();
     for (size_t i = 0; i < count && !writer.failed; ++i) {
         const alias_record* record = alias_at(i);
@@ -230,29 +302,101 @@ static bool write_new_file(const std::string& path) {
     return written && closed;
 }
 
+// A step of the save failed: the table is ahead of the file until a later
+// save succeeds, and the first failure of a run is told with its reason.
+static bool save_failed(const std::string& reason) {
+    alias_file.lags = true;
+    warn_save_failed(alias_file.path, reason);
+    return false;
+}
+
+static bool save_failed_after_new_file(const std::string& new_path) {
+    std::string reason = alias_file.ops->last_error_text();
+    alias_file.ops->remove_file(new_path.c_str());
+    return save_failed(reason);
+}
+
+// Memory ran out part way: the file is as it was.
+static bool save_failed_for_want_of_memory(const std::string& new_path) {
+    alias_file.lags = true;
+    if (!new_path.empty()) {
+        alias_file.ops->remove_file(new_path.c_str());
+    }
+    try {
+        warn_save_failed(alias_file.path, "There is not enough memory.");
+    } catch (...) {
+        // Nothing more can be said.
+    }
+    return false;
+}
+
+// Keeps a leftover alias.txt.new aside; it is about to be written over.
+static bool keep_leftover_new_file_aside(const std::string& new_path) {
+    if (!alias_file.leftover_new) {
+        return true;
+    }
+    std::string aside;
+    if (!keep_aside(new_path, &aside)) {
+        return false;
+    }
+    alias_file.leftover_new = false;
+    if (!aside.empty()) {
+        warn_kept_aside(kept_aside_reason::interrupted_save, new_path, aside);
+    }
+    return true;
+}
+
+// Keeps alias.txt aside when the table would not write it back: its start
+// left some of it out, or another program changed it since.
+static bool keep_alias_file_aside_when_needed() {
+    const std::string& path = alias_file.path;
+    bool changed = !alias_file.unread && alias_file.stamp.exists &&
+                   alias_file.ops->stamp_file(path.c_str()) != alias_file.stamp;
+    if (!alias_file.unread && !changed) {
+        return true;
+    }
+    std::string aside;
+    if (!keep_aside(path, &aside)) {
+        return false;
+    }
+    if (!aside.empty() && (changed || alias_file.tell_unread)) {
+        warn_kept_aside(changed ? kept_aside_reason::changed_by_another_program
+                                : kept_aside_reason::not_read_whole,
+                        path, aside);
+    }
+    alias_file.unread = false;
+    alias_file.tell_unread = false;
+    return true;
+}
+
 bool save_aliases() {
     if (alias_file.path.empty()) {
         return false;
     }
     std::string new_path;
     try {
-        new_path = alias_file.path + ".new";
+        new_path = new_file_path();
+        const file_ops_record* ops = alias_file.ops;
+        if (!keep_leftover_new_file_aside(new_path)) {
+            return save_failed(ops->last_error_text());
+        }
+        if (!write_new_file(new_path) || !keep_alias_file_aside_when_needed() ||
+            !ops->replace_file(new_path.c_str(), alias_file.path.c_str())) {
+            return save_failed_after_new_file(new_path);
+        }
+        // The replace, too, must be on the disk before the change counts.
+        ops->flush_directory(alias_file.path.c_str());
+        alias_file.stamp = ops->stamp_file(alias_file.path.c_str());
     } catch (...) {
-        return false;
+        return save_failed_for_want_of_memory(new_path);
     }
-    const file_ops_record* ops = alias_file.ops;
-    if (!write_new_file(new_path)) {
-        ops->remove_file(new_path.c_str());
-        return false;
-    }
-    if (alias_file.unread && !keep_unread_file_aside()) {
-        ops->remove_file(new_path.c_str());
-        return false;
-    }
-    alias_file.unread = false;
-    if (!ops->replace_file(new_path.c_str(), alias_file.path.c_str())) {
-        ops->remove_file(new_path.c_str());
-        return false;
-    }
+    alias_file.lags = false;
+    end_failed_saves();
     return true;
+}
+
+void save_lagging_aliases() {
+    if (alias_file.lags && alias_table_exists()) {
+        save_aliases();
+    }
 }

@@ -54,8 +54,17 @@ const char* find_line_stop(const char* at, const char* end) {
 
 }  // namespace
 
+bool starts_with_byte_order_mark(std::string_view contents) {
+    return contents.substr(0, 3) == utf8_byte_order_mark;
+}
+
+// Where the first name begins: after the byte-order mark, if there is one.
+static const char* text_start(std::string_view contents) {
+    return contents.data() + (starts_with_byte_order_mark(contents) ? 3 : 0);
+}
+
 size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context) {
-    const char* at = contents.data();
+    const char* at = text_start(contents);
     const char* end = at + contents.size();
     size_t pairs = 0;
     std::string_view pending_name;
@@ -116,4 +125,47 @@ bool alias_text_storable(const char* text) {
         return false;
     }
     return std::strpbrk(text, "\n\x1a") == nullptr;
+}
+
+whole_read_check_record start_whole_read_check(std::string_view contents) {
+    return {text_start(contents), contents.data() + contents.size(), true};
+}
+
+// One line's text must begin where the last one ended and be followed by
+// its line end, or by the end of the file.
+static void check_line_read_whole(whole_read_check_record& check, std::string_view text) {
+    if (!check.whole || text.data() != check.at) {
+        check.whole = false;
+        return;
+    }
+    const char* after = check.at + text.size();
+    size_t left = static_cast<size_t>(check.end - after);
+    if (left >= 2 && after[0] == '\r' && after[1] == '\n') {
+        check.at = after + 2;
+    } else if (left >= 1 && after[0] == '\n') {
+        check.at = after + 1;
+    } else {
+        check.at = after;
+        check.whole = left == 0;
+    }
+}
+
+void check_pair_read_whole(whole_read_check_record& check, const alias_line_pair_record& pair) {
+    check_line_read_whole(check, pair.name);
+    check_line_read_whole(check, pair.expansion);
+}
+
+bool read_whole(const whole_read_check_record& check) {
+    return check.whole && check.at == check.end;
+}
+
+bool alias_file_reads_back_whole(std::string_view contents) {
+    whole_read_check_record check = start_whole_read_check(contents);
+    visit_alias_file(
+        contents,
+        [](void* context, const alias_line_pair_record& pair) {
+            check_pair_read_whole(*static_cast<whole_read_check_record*>(context), pair);
+        },
+        &check);
+    return read_whole(check);
 }

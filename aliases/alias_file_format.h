@@ -16,7 +16,8 @@ struct alias_line_pair_record {
 // terminator (a CR anywhere else is a byte of the line); a last line without
 // a terminator still counts; a byte 0x1A ends the text; blank lines count.
 // A name line without an expansion line is dropped. A line's text stops at
-// its first NUL byte, as the record's C string would. The views point into
+// its first NUL byte, as the record's C string would. A UTF-8 byte-order
+// mark at the start is no part of the first name. The views point into
 // contents.
 std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents);
 
@@ -24,6 +25,26 @@ std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents);
 // without making the list; returns how many there were.
 typedef void (*alias_pair_visit_fn)(void* context, const alias_line_pair_record& pair);
 size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context);
+
+// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr char utf8_byte_order_mark[] = "\xEF\xBB\xBF";
+bool starts_with_byte_order_mark(std::string_view contents);
+
+// Follows the pairs that visit_alias_file hands out, in order, through the
+// contents they came from: whether saving them gives the same bytes back,
+// apart from LF made CR LF and a line end added after the last line. Text
+// after a 0x1A, a line cut at a NUL and a last name line without its
+// expansion are what a save would destroy.
+struct whole_read_check_record {
+    const char* at;   // where the next line must begin
+    const char* end;
+    bool whole;
+};
+whole_read_check_record start_whole_read_check(std::string_view contents);
+void check_pair_read_whole(whole_read_check_record& check, const alias_line_pair_record& pair);
+// True when the pairs checked took every byte of the contents.
+bool read_whole(const whole_read_check_record& check);
+bool alias_file_reads_back_whole(std::string_view contents);
 
 // What ends every line on disk: CR LF.
 constexpr char alias_line_end[] = "\r\n";

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_format.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"
 #include "fuzz/fuzz_support.h"
@@ -41,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check(memory_disk().files[alias_file] == input, "a start does not write the file");
     fuzz_check(save_aliases(), "the first save");
     const std::string saved = memory_disk().files[alias_file];
-    fuzz_check(saved == file_bytes(first), "the save writes the table");
+    fuzz_check(saved == file_bytes(first, starts_with_byte_order_mark(input)), "the save writes the table");
+    if (!alias_file_reads_back_whole(input)) {
+        fuzz_check(memory_disk().files["memory/alias.txt.unread"] == input,
+                   "a file the table does not write back is kept aside");
+    }
     stop();
 
     fuzz_check(start_and_read() == first, "the second read gives the first table");

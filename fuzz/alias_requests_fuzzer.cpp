@@ -13,6 +13,7 @@
 #include <string>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_format.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"
@@ -60,7 +61,8 @@ void check_agreement() {
     const std::string& on_disk = memory_disk().files[alias_file];
     fuzz_check(file_pairs(on_disk) == table_pairs(), "alias.txt holds the table");
     if (memory_disk().saves > session.saves_at_start) {
-        fuzz_check(on_disk == file_bytes(table_pairs()), "alias.txt is the table's save");
+        fuzz_check(on_disk == file_bytes(table_pairs(), starts_with_byte_order_mark(on_disk)),
+                   "alias.txt is the table's save");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
@@ -116,9 +117,27 @@ bool memory_remove(const char* path) {
     return memory_disk().files.erase(path) != 0;
 }
 
+// A file's size and a digest of its bytes stand for its last-write time.
+file_stamp_record memory_stamp(const char* path) {
+    auto found = memory_disk().files.find(path);
+    if (found == memory_disk().files.end()) {
+        return {false, 0, 0};
+    }
+    return {true, found->second.size(), std::hash<std::string>()(found->second)};
+}
+
+bool memory_flush_directory(const char*) {
+    return true;
+}
+
+std::string memory_last_error() {
+    return "no error on a disk in memory";
+}
+
 const file_ops_record memory_file_ops = {
     memory_read,    memory_create, memory_write,  memory_flush,  memory_close,
-    memory_replace, memory_move,   memory_remove, memory_exists,
+    memory_replace, memory_move,   memory_remove, memory_exists, memory_stamp,
+    memory_flush_directory, memory_last_error,
 };
 
 }  // namespace
@@ -144,8 +163,8 @@ alias_pairs file_pairs(const std::string& bytes) {
     return pairs;
 }
 
-std::string file_bytes(const alias_pairs& pairs) {
-    std::string bytes;
+std::string file_bytes(const alias_pairs& pairs, bool byte_order_mark) {
+    std::string bytes = byte_order_mark ? utf8_byte_order_mark : "";
     for (const auto& pair : pairs) {
         append_alias_lines(bytes, pair.first, pair.second);
     }

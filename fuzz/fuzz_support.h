@@ -35,8 +35,9 @@ void install_memory_disk();
 alias_pairs table_pairs();
 // The pairs that the alias file's reader finds in the bytes.
 alias_pairs file_pairs(const std::string& bytes);
-// The bytes a save writes for these aliases.
-std::string file_bytes(const alias_pairs& pairs);
+// The bytes a save writes for these aliases, after the byte-order mark of
+// a file that began with one.
+std::string file_bytes(const alias_pairs& pairs, bool byte_order_mark = false);
 // The host holds exactly the table's records, in order, and the others
 // given (the management commands').
 void check_host_holds_table(const std::vector<const alias_record*>& others = {});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum class file_read_status {
@@ -12,6 +13,24 @@ enum class file_read_status {
     unreadable,  // it exists but could not be opened or read
 };
 
+// What tells one version of a file from another without reading it.
+struct file_stamp_record {
+    bool exists;
+    uint64_t size;
+    uint64_t write_time;  // the last write, in the system's own units
+};
+
+inline bool operator==(const file_stamp_record& a, const file_stamp_record& b) {
+    return a.exists == b.exists && a.size == b.size && a.write_time == b.write_time;
+}
+inline bool operator!=(const file_stamp_record& a, const file_stamp_record& b) {
+    return !(a == b);
+}
+
+// On Windows, opening, replacing and moving a file that another program
+// holds for a moment (virus scanners, the search indexer, backup tools) are
+// tried again after 0, 1, 10, 20 and 40 ms before they fail: about 70 ms at
+// most on the caller's thread.
 struct file_ops_record {
     // Reads the whole file into contents. Never throws: a file that memory
     // cannot hold is unreadable, and nothing is left open.
@@ -28,6 +47,13 @@ struct file_ops_record {
     bool (*move_file)(const char* from, const char* to);
     bool (*remove_file)(const char* path);
     bool (*file_exists)(const char* path);
+    file_stamp_record (*stamp_file)(const char* path);
+    // Flushes the entries of the directory that holds path to the disk, so
+    // that a replace made before it survives a power cut. False where the
+    // system refuses; the replace stands all the same.
+    bool (*flush_directory)(const char* path);
+    // The system's reason, in words, for the last operation that failed.
+    std::string (*last_error_text)();
 };
 
 extern const file_ops_record platform_file_ops;

@@ -2,9 +2,18 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// errno of the last operation that failed.
+static int last_error = 0;
+
+static bool failed() {
+    last_error = errno;
+    return false;
+}
 
 // Reads the rest of an open file into contents; false when a read fails.
 static bool read_open_file(int fd, std::string* contents) {
@@ -44,6 +53,7 @@ static bool read_open_file(int fd, std::string* contents) {
 static file_read_status posix_read_file(const char* path, std::string* contents) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        failed();
         return (errno == ENOENT || errno == ENOTDIR) ? file_read_status::missing
                                                      : file_read_status::unreadable;
     }
@@ -52,6 +62,9 @@ static file_read_status posix_read_file(const char* path, std::string* contents)
         read = read_open_file(fd, contents);
     } catch (...) {
         // Memory ran out; the descriptor must not outlive the call.
+    }
+    if (!read) {
+        failed();
     }
     close(fd);
     if (!read) {
@@ -63,6 +76,7 @@ static file_read_status posix_read_file(const char* path, std::string* contents)
 static void* posix_create_file(const char* path) {
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
+        failed();
         return nullptr;
     }
     return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
@@ -79,7 +93,8 @@ static bool posix_write_file(void* file, const char* data, size_t size) {
             continue;
         }
         if (put <= 0) {
-            return false;
+            errno = put == 0 ? ENOSPC : errno;
+            return failed();
         }
         data += put;
         size -= static_cast<size_t>(put);
@@ -88,15 +103,15 @@ static bool posix_write_file(void* file, const char* data, size_t size) {
 }
 
 static bool posix_flush_file(void* file) {
-    return fsync(fd_of(file)) == 0;
+    return fsync(fd_of(file)) == 0 || failed();
 }
 
 static bool posix_close_file(void* file) {
-    return close(fd_of(file)) == 0;
+    return close(fd_of(file)) == 0 || failed();
 }
 
 static bool posix_replace_file(const char* from, const char* to) {
-    return rename(from, to) == 0;
+    return rename(from, to) == 0 || failed();
 }
 
 static bool posix_file_exists(const char* path) {
@@ -106,16 +121,51 @@ static bool posix_file_exists(const char* path) {
 
 static bool posix_move_file(const char* from, const char* to) {
     if (posix_file_exists(to)) {
-        return false;
+        errno = EEXIST;
+        return failed();
     }
-    return rename(from, to) == 0;
+    return rename(from, to) == 0 || failed();
 }
 
 static bool posix_remove_file(const char* path) {
-    return unlink(path) == 0;
+    return unlink(path) == 0 || failed();
+}
+
+static file_stamp_record posix_stamp_file(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        return {false, 0, 0};
+    }
+    uint64_t time = static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                    static_cast<uint64_t>(st.st_mtim.tv_nsec);
+    return {true, static_cast<uint64_t>(st.st_size), time};
+}
+
+// The directory part of path: up to its last "/", or "." for none.
+static std::string directory_of(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) {
+        return ".";
+    }
+    return slash == path ? "/" : std::string(path, static_cast<size_t>(slash - path));
+}
+
+static bool posix_flush_directory(const char* path) {
+    int fd = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return failed();
+    }
+    bool flushed = fsync(fd) == 0 || failed();
+    close(fd);
+    return flushed;
+}
+
+static std::string posix_last_error_text() {
+    return std::strerror(last_error);
 }
 
 const file_ops_record platform_file_ops = {
     posix_read_file,  posix_create_file,  posix_write_file,  posix_flush_file,  posix_close_file,
     posix_replace_file, posix_move_file, posix_remove_file, posix_file_exists,
+    posix_stamp_file, posix_flush_directory, posix_last_error_text,
 };

@@ -3,6 +3,44 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+
+// The error of the last operation that failed.
+static DWORD last_error = 0;
+
+static bool failed() {
+    last_error = GetLastError();
+    return false;
+}
+
+// Errors another program's handle gives for a moment: it opened the file
+// without sharing, or it holds it open while we replace or move it.
+static bool held_by_another_program(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_LOCK_VIOLATION;
+}
+
+// Runs attempt, and while it fails because another program holds the file,
+// again after each of these waits: about 70 ms in all, the most the host's
+// thread can spare, and long enough for a scanner or an indexer to let go.
+static const DWORD retry_waits_ms[] = {0, 1, 10, 20, 40};
+
+template <typename attempt_fn>
+static bool try_while_held(attempt_fn attempt) {
+    if (attempt()) {
+        return true;
+    }
+    for (DWORD wait : retry_waits_ms) {
+        if (!held_by_another_program(GetLastError())) {
+            break;
+        }
+        Sleep(wait);
+        if (attempt()) {
+            return true;
+        }
+    }
+    return failed();
+}
 
 // Reads the rest of an open file into contents; false when a read fails.
 static bool read_open_file(HANDLE file, std::string* contents) {
@@ -40,10 +78,14 @@ static bool read_open_file(HANDLE file, std::string* contents) {
 }
 
 static file_read_status windows_read_file(const char* path, std::string* contents) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
+    HANDLE file = INVALID_HANDLE_VALUE;
+    bool opened = try_while_held([&] {
+        file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
+    if (!opened) {
+        DWORD error = last_error;
         return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
                    ? file_read_status::missing
                    : file_read_status::unreadable;
@@ -55,6 +97,9 @@ static file_read_status windows_read_file(const char* path, std::string* content
         // Memory ran out. The handle must not outlive the call: held open,
         // it would keep every later save from replacing the file.
     }
+    if (!read) {
+        failed();
+    }
     CloseHandle(file);
     if (!read) {
         contents->clear();
@@ -63,8 +108,12 @@ static file_read_status windows_read_file(const char* path, std::string* content
 }
 
 static void* windows_create_file(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    try_while_held([&] {
+        file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
     return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
@@ -72,8 +121,12 @@ static bool windows_write_file(void* file, const char* data, size_t size) {
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD put = 0;
-        if (!WriteFile(file, data, chunk, &put, nullptr) || put == 0) {
-            return false;
+        if (!WriteFile(file, data, chunk, &put, nullptr)) {
+            return failed();
+        }
+        if (put == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return failed();
         }
         data += put;
         size -= put;
@@ -82,31 +135,91 @@ static bool windows_write_file(void* file, const char* data, size_t size) {
 }
 
 static bool windows_flush_file(void* file) {
-    return FlushFileBuffers(file) != 0;
+    return FlushFileBuffers(file) != 0 || failed();
 }
 
 static bool windows_close_file(void* file) {
-    return CloseHandle(file) != 0;
+    return CloseHandle(file) != 0 || failed();
 }
 
 static bool windows_replace_file(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return try_while_held(
+        [&] { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
 static bool windows_move_file(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
+    return try_while_held([&] { return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
 static bool windows_remove_file(const char* path) {
-    return DeleteFileA(path) != 0;
+    return DeleteFileA(path) != 0 || failed();
 }
 
 static bool windows_file_exists(const char* path) {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+static file_stamp_record windows_stamp_file(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+        return {false, 0, 0};
+    }
+    uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    uint64_t time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                    data.ftLastWriteTime.dwLowDateTime;
+    return {true, size, time};
+}
+
+// The directory part of path, without its last separator unless it is a
+// drive's root, C:\ for one; "." when path names none.
+static std::string directory_of(const char* path) {
+    const char* last = nullptr;
+    for (const char* at = path; *at; ++at) {
+        if (*at == '\\' || *at == '/') {
+            last = at;
+        }
+    }
+    if (!last) {
+        return ".";
+    }
+    size_t size = static_cast<size_t>(last - path);
+    if (size == 0 || (size == 2 && path[1] == ':')) {
+        ++size;
+    }
+    return std::string(path, size);
+}
+
+// The directory is opened for adding files, the access its flush needs
+// (under Wine it then reaches fsync of the directory). Where Windows
+// refuses, NTFS has journalled the rename already.
+static bool windows_flush_directory(const char* path) {
+    HANDLE directory = CreateFileA(directory_of(path).c_str(), FILE_ADD_FILE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE) {
+        return failed();
+    }
+    bool flushed = FlushFileBuffers(directory) != 0 || failed();
+    CloseHandle(directory);
+    return flushed;
+}
+
+static std::string windows_last_error_text() {
+    char text[512] = {};
+    DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                last_error, 0, text, sizeof text, nullptr);
+    while (size > 0 && (text[size - 1] == '\r' || text[size - 1] == '\n' || text[size - 1] == ' ')) {
+        --size;
+    }
+    if (size == 0) {
+        return "Windows error " + std::to_string(last_error) + ".";
+    }
+    return std::string(text, size);
+}
+
 const file_ops_record platform_file_ops = {
     windows_read_file,  windows_create_file,  windows_write_file,
     windows_flush_file, windows_close_file,   windows_replace_file,
     windows_move_file,  windows_remove_file,  windows_file_exists,
+    windows_stamp_file, windows_flush_directory, windows_last_error_text,
 };

@@ -38,3 +38,6 @@ int HOST_CALL broadcast_callback();
 
 // Shows the list of aliases that "/listalias" builds, in a box of its own.
 void show_alias_listing(const char* text);
+
+// Shows what the alias store tells about the alias file, in a warning box.
+void show_save_warning(const char* text);

@@ -1,6 +1,7 @@
 // The start and stop sequences: the order in which the subsystems come up
 // and go down, and what the host sees of it.
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_warnings.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"
@@ -28,6 +29,8 @@ void on_start() {
     declare_page();
     alias_plugin.broadcast_id = send_broadcast_request(
         "messageBroadcastEnable", 0, reinterpret_cast<void*>(&broadcast_callback));
+    // Before the read: a file that cannot be read is told at once.
+    set_alias_file_warning(&show_save_warning);
     if (create_alias_table(&alias_callback)) {
         load_aliases(alias_plugin.data_directory);
     }
@@ -43,6 +46,8 @@ void on_stop() {
     }
     send_broadcast_request("messageBroadcastDisable", alias_plugin.broadcast_id, nullptr);
     alias_plugin.broadcast_id = -1;
+    // A change the last save could not keep gets one more try.
+    save_lagging_aliases();
     clear_aliases();
     unregister_command_records();
     alias_plugin.started = false;

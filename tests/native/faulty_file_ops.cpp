@@ -12,11 +12,13 @@ namespace {
 std::vector<step_fault_record> faults;
 std::map<std::string, int> calls;
 file_ops_record faulty_ops;
+const char* failed_step = nullptr;  // the step of the last fault made, until a real failure
 
 bool fails(const char* step) {
     int call = ++calls[step];
     for (const step_fault_record& fault : faults) {
-        if (std::strcmp(fault.step, step) == 0 && fault.call == call) {
+        if (std::strcmp(fault.step, step) == 0 && (fault.call == call || fault.call == every_call)) {
+            failed_step = step;
             return true;
         }
     }
@@ -28,6 +30,7 @@ bool fails(const char* step) {
 void install_file_faults(std::vector<step_fault_record> wanted) {
     faults = std::move(wanted);
     calls.clear();
+    failed_step = nullptr;
     faulty_ops = platform_file_ops;
     faulty_ops.read_file = [](const char* path, std::string* contents) {
         return fails("read") ? file_read_status::unreadable : platform_file_ops.read_file(path, contents);
@@ -57,6 +60,9 @@ void install_file_faults(std::vector<step_fault_record> wanted) {
     };
     faulty_ops.remove_file = [](const char* path) {
         return !fails("remove") && platform_file_ops.remove_file(path);
+    };
+    faulty_ops.last_error_text = []() -> std::string {
+        return failed_step ? std::string("injected fault: ") + failed_step : platform_file_ops.last_error_text();
     };
     set_file_ops(&faulty_ops);
 }

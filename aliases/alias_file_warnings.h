@@ -1,0 +1,27 @@
+// What the user is told about the alias file: a save that failed, a file
+// kept aside before a save, a file that could not be read at start. The
+// store words it; the shell decides how it reaches the user.
+#pragma once
+
+#include <string>
+
+typedef void (*alias_file_warning_fn)(const char* text);
+// Null tells nothing.
+void set_alias_file_warning(alias_file_warning_fn warn);
+
+// The first failed save of a run of failures is told; the later ones of the
+// run are not, since the user knows already. A save that succeeds ends the
+// run.
+void warn_save_failed(const std::string& path, const std::string& reason);
+void end_failed_saves();
+
+enum class kept_aside_reason {
+    changed_by_another_program,  // alias.txt is not the version last read or written
+    not_read_whole,              // the start's read left out some of its bytes
+    interrupted_save,            // alias.txt.new left by a save that did not finish
+};
+// A file moved to aside before the save that followed; path is where it was.
+void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside);
+
+// alias.txt exists but could not be read at start.
+void warn_unreadable_at_start(const std::string& path, const std::string& reason);

@@ -46,6 +46,14 @@ void message_box_watcher::watch() {
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
         seen.text = text;
         seen.owner = GetWindow(box, GW_OWNER);
+        // The icon's control: 20 on Windows, 1088 under Wine.
+        seen.icon = nullptr;
+        for (int icon_id : {20, 1088}) {
+            if (HWND icon = GetDlgItem(box, icon_id)) {
+                seen.icon = reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0));
+                break;
+            }
+        }
         if (on_box_) {
             on_box_(seen);
         }

@@ -17,6 +17,7 @@ struct seen_message_box_record {
     std::string title;
     std::string text;
     HWND owner;
+    HICON icon;  // the icon it shows, null for none
 };
 
 class message_box_watcher {

@@ -2,10 +2,14 @@
 #include <windows.h>
 
 #include "tests/windows/plugin_fixture.h"
+#include "tests/windows/warning_boxes.h"
 
 namespace {
 
-using alias_file_test = plugin_test;
+class alias_file_test : public plugin_test {
+protected:
+    message_box_watcher boxes;
+};
 using alias_list = std::vector<std::pair<std::string, std::string>>;
 
 // Makes the plug-in save its table unchanged: add an alias, then delete it.
@@ -19,31 +23,40 @@ struct file_case {
     std::string file;
     alias_list loaded;
     std::string after_save;
+    bool kept_aside;  // the save would not give the file back, so it keeps it as alias.txt.unread
 };
 
+// A file the first save would not write back byte for byte is kept aside,
+// and a box says where; one it gives back (LF made CR LF and a last line
+// end apart) is replaced.
 TEST_F(alias_file_test, the_reader_and_the_writer_follow_the_format) {
     std::string long_line(200000, 'e');
+    const std::string utf16 = std::string("\xff\xfe/\0a\0\r\0\n\0" "1\0\r\0\n\0", 16);
     const file_case cases[] = {
-        {"an empty file", "", {}, ""},
+        {"an empty file", "", {}, "", false},
         {"pairs with CR LF", "/brb\r\nbe right back\r\n/hi\r\nHello!\r\n",
-         {{"/brb", "be right back"}, {"/hi", "Hello!"}}, "/brb\r\nbe right back\r\n/hi\r\nHello!\r\n"},
+         {{"/brb", "be right back"}, {"/hi", "Hello!"}}, "/brb\r\nbe right back\r\n/hi\r\nHello!\r\n", false},
         {"a name line without expansion is dropped", "/brb\r\nbe right back\r\n/x\r\n",
-         {{"/brb", "be right back"}}, "/brb\r\nbe right back\r\n"},
+         {{"/brb", "be right back"}}, "/brb\r\nbe right back\r\n", true},
         {"a last line without terminator", "/brb\r\nbe right back", {{"/brb", "be right back"}},
-         "/brb\r\nbe right back\r\n"},
-        {"LF alone ends a line", "/a\nb\n/c\nd\n", {{"/a", "b"}, {"/c", "d"}}, "/a\r\nb\r\n/c\r\nd\r\n"},
+         "/brb\r\nbe right back\r\n", false},
+        {"LF alone ends a line", "/a\nb\n/c\nd\n", {{"/a", "b"}, {"/c", "d"}}, "/a\r\nb\r\n/c\r\nd\r\n", false},
         {"a blank line shifts the pairing", "/a\r\nb\r\n\r\n/c\r\nd\r\n", {{"/a", "b"}, {"", "/c"}},
-         "/a\r\nb\r\n\r\n/c\r\n"},
+         "/a\r\nb\r\n\r\n/c\r\n", true},
         {"a name twice, in any case", "/brb\r\n1\r\n/BRB\r\n2\r\n", {{"/brb", "1"}, {"/BRB", "2"}},
-         "/brb\r\n1\r\n/BRB\r\n2\r\n"},
-        {"a name without slash", "brb\r\nx\r\n", {{"brb", "x"}}, "brb\r\nx\r\n"},
-        {"0x1A ends the text", "/a\r\nb\r\n\x1a/c\r\nd\r\n", {{"/a", "b"}}, "/a\r\nb\r\n"},
-        {"a lone CR is a byte", "/a\rb\r\nc\r\r\n", {{"/a\rb", "c\r"}}, "/a\rb\r\nc\r\r\n"},
+         "/brb\r\n1\r\n/BRB\r\n2\r\n", false},
+        {"a name without slash", "brb\r\nx\r\n", {{"brb", "x"}}, "brb\r\nx\r\n", false},
+        {"0x1A ends the text", "/a\r\nb\r\n\x1a/c\r\nd\r\n", {{"/a", "b"}}, "/a\r\nb\r\n", true},
+        {"a lone CR is a byte", "/a\rb\r\nc\r\r\n", {{"/a\rb", "c\r"}}, "/a\rb\r\nc\r\r\n", false},
         {"a line of 200000 bytes is read whole", "/long\r\n" + long_line + "\r\n/next\r\nn\r\n",
-         {{"/long", long_line}, {"/next", "n"}}, "/long\r\n" + long_line + "\r\n/next\r\nn\r\n"},
+         {{"/long", long_line}, {"/next", "n"}}, "/long\r\n" + long_line + "\r\n/next\r\nn\r\n", false},
         {"bytes from 0x80 up pass unchanged", "/\xc4\r\n\xe4\xff\r\n", {{"/\xc4", "\xe4\xff"}},
-         "/\xc4\r\n\xe4\xff\r\n"},
-        {"a line stops at a NUL byte", std::string("/a\0x\r\nb\r\n", 9), {{"/a", "b"}}, "/a\r\nb\r\n"},
+         "/\xc4\r\n\xe4\xff\r\n", false},
+        {"a line stops at a NUL byte", std::string("/a\0x\r\nb\r\n", 9), {{"/a", "b"}}, "/a\r\nb\r\n", true},
+        {"a UTF-8 byte-order mark is no part of the first name, and is written back",
+         "\xef\xbb\xbf/brb\r\nbe right back\r\n", {{"/brb", "be right back"}},
+         "\xef\xbb\xbf/brb\r\nbe right back\r\n", false},
+        {"a file saved as UTF-16", utf16, {{"\xff\xfe/", ""}}, "\xff\xfe/\r\n\r\n", true},
     };
     for (const file_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,7 +66,14 @@ TEST_F(alias_file_test, the_reader_and_the_writer_follow_the_format) {
         EXPECT_EQ(read_file_bytes(alias_file()), c.file) << "start does not rewrite the file";
         resave();
         EXPECT_EQ(read_file_bytes(alias_file()), c.after_save);
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.kept_aside ? c.file : "<missing>");
+        std::vector<std::string> told = warning_boxes(boxes);
+        EXPECT_EQ(told.size(), c.kept_aside ? 1u : 0u);
+        if (!told.empty()) {
+            EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
+        }
         stop_and_unload();
+        DeleteFileA((alias_file() + ".unread").c_str());
     }
 }
 
@@ -83,18 +103,25 @@ TEST_F(alias_file_test, a_failed_save_leaves_the_old_file_byte_for_byte) {
     ASSERT_TRUE(CreateDirectoryA((alias_file() + ".new").c_str(), nullptr));
     send_line("/addalias brb be right back");
     EXPECT_EQ(read_file_bytes(alias_file()), old_file);
+    std::vector<std::string> told = warning_boxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(alias_file()), std::string::npos) << "names the file: " << told[0];
+    EXPECT_NE(told[0].find("Access denied"), std::string::npos) << "gives the system's reason: " << told[0];
     EXPECT_EQ(send_line("/brb").sent, "be right back") << "the change stays in the table";
+    send_line("/addalias later x");
+    EXPECT_TRUE(warning_boxes(boxes).empty()) << "a later failure of the run tells nothing";
     RemoveDirectoryA((alias_file() + ".new").c_str());
-    send_line("/addalias hi Hello!");
-    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n/hi\r\nHello!\r\n")
+    send_line("/delalias later confirm");
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n")
         << "the next save writes everything";
 }
 
-TEST_F(alias_file_test, a_data_directory_that_is_gone_fails_quietly) {
+TEST_F(alias_file_test, a_data_directory_that_is_gone_is_told) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
     load_and_start();
     remove_directory_tree(directory);
     EXPECT_EQ(send_line("/addalias brb be right back").answer, 1);
+    EXPECT_EQ(warning_boxes(boxes).size(), 1u);
     EXPECT_EQ(send_line("/brb").sent, "be right back");
     CreateDirectoryA(directory.c_str(), nullptr);
     send_line("/delalias brb confirm");
@@ -107,9 +134,14 @@ TEST_F(alias_file_test, a_file_that_cannot_be_read_is_kept_aside_not_overwritten
     write_file_bytes(alias_file() + "\\inside", "kept");
     load_and_start();
     EXPECT_TRUE(registered_aliases().empty());
+    std::vector<std::string> told = warning_boxes(boxes);
+    ASSERT_EQ(told.size(), 1u) << "the start tells that it could not read the file";
+    EXPECT_NE(told[0].find(alias_file()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("alias.txt.unread"), std::string::npos) << told[0];
     send_line("/addalias brb be right back");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread\\inside"), "kept");
+    EXPECT_TRUE(warning_boxes(boxes).empty()) << "told at start already";
 }
 
 TEST_F(alias_file_test, a_file_held_open_is_not_overwritten_and_an_earlier_aside_is_kept) {
@@ -121,13 +153,70 @@ TEST_F(alias_file_test, a_file_held_open_is_not_overwritten_and_an_earlier_aside
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     load_and_start();
     EXPECT_TRUE(registered_aliases().empty());
+    EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "the start tells";
     send_line("/addalias brb be right back");
+    EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "the save that cannot keep it aside tells";
     CloseHandle(held);
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n") << "the unread file is still there";
     send_line("/addalias hi Hello!");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n/hi\r\nHello!\r\n");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "earlier");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), "/a\r\n1\r\n");
+}
+
+// Another program (the user's editor, a second copy of the client) wrote
+// alias.txt while the plug-in ran: the next save keeps that version aside
+// and says where, then writes the table.
+TEST_F(alias_file_test, a_file_another_program_changed_is_kept_aside_by_the_next_save) {
+    const struct {
+        const char* what;
+        std::string theirs;
+    } cases[] = {
+        {"a longer version", "/a\r\n1\r\n/theirs\r\nadded by hand\r\n"},
+        {"a version of the same size", "/a\r\n2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        load_and_start();
+        Sleep(20);  // a last-write time of its own, on any file system
+        write_file_bytes(alias_file(), c.theirs);
+        send_line("/addalias brb be right back");
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.theirs);
+        EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
+        std::vector<std::string> told = warning_boxes(boxes);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("changed by another program"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
+        send_line("/addalias hi Hello!");
+        EXPECT_TRUE(warning_boxes(boxes).empty()) << "its own save is no change of another program";
+        EXPECT_FALSE(file_exists(alias_file() + ".unread.2"));
+        stop_and_unload();
+        DeleteFileA((alias_file() + ".unread").c_str());
+    }
+}
+
+// alias.txt.new left by a save that did not finish is never lost.
+TEST_F(alias_file_test, a_new_file_an_interrupted_save_left_is_never_lost) {
+    const std::string theirs = "/from_new\r\nn\r\n";
+    // alias.txt missing: the new file is the save to finish.
+    write_file_bytes(alias_file() + ".new", theirs);
+    load_and_start();
+    EXPECT_EQ(registered_aliases(), (alias_list{{"/from_new", "n"}}));
+    EXPECT_EQ(read_file_bytes(alias_file()), theirs);
+    EXPECT_FALSE(file_exists(alias_file() + ".new"));
+    stop_and_unload();
+    // alias.txt present: it is read, and the new file kept aside by the next save.
+    write_file_bytes(alias_file() + ".new", "/other\r\no\r\n");
+    load_and_start();
+    EXPECT_EQ(registered_aliases(), (alias_list{{"/from_new", "n"}}));
+    send_line("/addalias brb be right back");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/other\r\no\r\n");
+    EXPECT_EQ(read_file_bytes(alias_file()), theirs + "/brb\r\nbe right back\r\n");
+    std::vector<std::string> told = warning_boxes(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
+    EXPECT_TRUE(warning_boxes(boxes).empty());
 }
 
 }  // namespace

@@ -3,27 +3,47 @@
 // a data directory that is a file from the start, the new file or alias.txt
 // blocked, alias.txt held open by another program, and a full disk. After
 // each management command: alias.txt is the old file byte for byte or the
-// complete new one, the host holds the table as the command left it, and
-// once the fault is gone the next save writes everything.
+// complete new one, the host holds the table as the command left it, one
+// box told of the failed save, and once the fault is gone the next save
+// writes everything. Then the session that ends right after the fault: with
+// the fault gone by the stop, the next start has what the user left; with
+// it still there, a box said so.
 #include <windows.h>
 
 #include <cstdlib>
 #include <functional>
 #include <set>
 
+#include "host/prefs_window.h"
+#include "prefs/alias_page_ids.h"
 #include "tests/native/reliability_figures.h"
 #include "tests/windows/plugin_fixture.h"
+#include "tests/windows/prefs_page_driver.h"
+#include "tests/windows/warning_boxes.h"
 
 namespace {
 
-using alias_list = std::vector<std::pair<std::string, std::string>>;
-
 std::string file_of(const alias_list& aliases) {
-    std::string bytes;
-    for (const auto& alias : aliases) {
-        bytes += alias.first + "\r\n" + alias.second + "\r\n";
+    return alias_file_of(aliases);
+}
+
+// The aliases that differ between what the user left and what a start
+// found: missing, back after a delete, or with another expansion.
+int aliases_differing(const alias_list& left, const alias_list& found) {
+    std::set<std::pair<std::string, std::string>> a(left.begin(), left.end());
+    std::set<std::pair<std::string, std::string>> b(found.begin(), found.end());
+    std::set<std::string> names;
+    for (const auto& alias : a) {
+        if (b.count(alias) == 0) {
+            names.insert(alias.first);
+        }
     }
-    return bytes;
+    for (const auto& alias : b) {
+        if (a.count(alias) == 0) {
+            names.insert(alias.first);
+        }
+    }
+    return static_cast<int>(names.size());
 }
 
 std::set<std::string> names_of(const std::string& bytes) {
@@ -63,7 +83,8 @@ struct fault_case {
 class reliability_file_faults : public plugin_test {
 protected:
     // Runs each command under the fault in a session of its own; returns
-    // how many aliases of the old file went missing from the disk.
+    // how many aliases of the old file went missing from the disk. Then
+    // each command in a session that ends right after it.
     int run_commands_under(const fault_case& fault, const std::string& old_file,
                            const std::vector<command_case>& commands) {
         int lost = 0;
@@ -76,6 +97,11 @@ protected:
             fault.make(directory);
             EXPECT_EQ(send_line(command.line).answer, 1);
             EXPECT_EQ(registered_aliases(), command.after) << "the command's change stays in the table";
+            std::vector<std::string> told = warning_boxes(boxes);
+            EXPECT_EQ(told.size(), 1u) << "one box tells of the failed save, or of the file kept aside";
+            if (!told.empty()) {
+                EXPECT_NE(told[0].find(alias_file()), std::string::npos) << told[0];
+            }
             fault.lift(directory);
             // Read once the fault is gone (a file held open cannot be read),
             // before any further save.
@@ -88,6 +114,7 @@ protected:
             send_line("/addalias zz_resave x");
             send_line("/delalias zz_resave confirm");
             EXPECT_EQ(read_file_bytes(alias_file()), file_of(command.after)) << "the next save";
+            EXPECT_TRUE(warning_boxes(boxes).empty()) << "saves that succeed tell nothing";
             std::set<std::string> on_disk = names_of(read_file_bytes(alias_file()));
             for (const std::string& name : names_of(old_file)) {
                 bool taken_away = command.taken_away && name == command.taken_away;
@@ -100,10 +127,74 @@ protected:
                                      " times, the complete new one " + std::to_string(wrote_new) + " times"
                                : "no alias.txt while the fault lasts";
         report_figure(figures, "file fault", fault.what,
-                      seen + "; host agrees with the table; next save complete");
+                      seen + "; one box each time; host agrees with the table; next save complete");
+        return lost + end_sessions_under(fault, old_file, commands);
+    }
+
+    // What the next start found, for each command, after a session that
+    // ended right after it.
+    struct session_end_record {
+        int as_left = 0;  // the next start had the aliases as the user left them
+        int told = 0;     // a box told of the failed save
+        int lost = 0;     // aliases that differ, with no box said so
+    };
+
+    session_end_record end_session(const fault_case& fault, const std::string& old_file,
+                                   const command_case& command, bool lifted_by_stop) {
+        session_end_record seen;
+        write_file_bytes(alias_file(), old_file);
+        load_and_start();
+        fault.make(directory);
+        send_line(command.line);
+        bool told = !warning_boxes(boxes).empty();
+        if (lifted_by_stop) {
+            fault.lift(directory);
+        }
+        stop_and_unload();
+        EXPECT_TRUE(warning_boxes(boxes).empty()) << "the stop tells nothing more";
+        if (!lifted_by_stop) {
+            fault.lift(directory);
+        }
+        load_and_start();
+        int differing = aliases_differing(command.after, registered_aliases());
+        EXPECT_TRUE(warning_boxes(boxes).empty()) << "the next start tells nothing";
+        stop_and_unload();
+        if (lifted_by_stop) {
+            EXPECT_EQ(differing, 0) << "the stop saved what the fault kept from the file";
+        }
+        seen.as_left = differing == 0;
+        seen.told = told;
+        seen.lost = told ? 0 : differing;
+        return seen;
+    }
+
+    int end_sessions_under(const fault_case& fault, const std::string& old_file,
+                           const std::vector<command_case>& commands) {
+        int lost = 0;
+        std::string seen;
+        for (bool lifted_by_stop : {true, false}) {
+            SCOPED_TRACE(lifted_by_stop ? "the fault gone by the stop" : "the fault still there at the stop");
+            session_end_record all;
+            for (const command_case& command : commands) {
+                SCOPED_TRACE(command.line);
+                session_end_record one = end_session(fault, old_file, command, lifted_by_stop);
+                all.as_left += one.as_left;
+                all.told += one.told;
+                all.lost += one.lost;
+            }
+            EXPECT_EQ(all.told, static_cast<int>(commands.size())) << "every failure was told";
+            seen += std::string(seen.empty() ? "" : "; ") +
+                    (lifted_by_stop ? "fault gone by the stop: " : "fault still there at the stop: ") +
+                    "next start as the user left it " + std::to_string(all.as_left) + " of " +
+                    std::to_string(commands.size()) + ", a box " + std::to_string(all.told) +
+                    " times, aliases lost " + std::to_string(all.lost);
+            lost += all.lost;
+        }
+        report_figure(figures, "session end", fault.what, seen);
         return lost;
     }
 
+    message_box_watcher boxes;
     std::string figures = "reliability_file_faults";
 };
 
@@ -141,14 +232,24 @@ TEST_F(reliability_file_faults, faults_of_the_directory_and_the_files) {
              EXPECT_NE(held, INVALID_HANDLE_VALUE);
          },
          [&held](const std::string&) { CloseHandle(held); }, true},
+        {"alias.txt held open by another program that shares reading, writing and deleting",
+         [&held](const std::string& dir) {
+             held = CreateFileA((dir + "alias.txt").c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+             EXPECT_NE(held, INVALID_HANDLE_VALUE);
+         },
+         [&held](const std::string&) { CloseHandle(held); }, true},
         {"alias.txt turned into a directory while the plug-in runs",
          [](const std::string& dir) {
              DeleteFileA((dir + "alias.txt").c_str());
              CreateDirectoryA((dir + "alias.txt").c_str(), nullptr);
              write_file_bytes(dir + "alias.txt\\inside", "kept");
          },
+         // The save finds alias.txt changed and keeps it aside, with what is in it.
          [](const std::string& dir) {
-             EXPECT_EQ(read_file_bytes(dir + "alias.txt\\inside"), "kept") << "left as it was";
+             EXPECT_EQ(read_file_bytes(dir + "alias.txt.unread\\inside"), "kept") << "kept aside whole";
+             remove_directory_tree(dir + "alias.txt.unread");
              remove_directory_tree(dir + "alias.txt");
          },
          false},
@@ -170,6 +271,7 @@ TEST_F(reliability_file_faults, a_data_directory_that_is_a_file) {
     EXPECT_EQ(send_event("start"), 0);
     EXPECT_TRUE(registered_aliases().empty());
     EXPECT_EQ(send_line("/addalias a 1").answer, 1);
+    EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "the failed save is told";
     EXPECT_EQ(send_line("/a").sent, "1") << "the table works without a file";
     EXPECT_EQ(read_file_bytes(plain_file), "a file, not a directory") << "left as it was";
     stop_and_unload();
@@ -181,8 +283,32 @@ TEST_F(reliability_file_faults, a_data_directory_that_is_a_file) {
     send_line("/addalias b 2");
     EXPECT_EQ(read_file_bytes(data_directory + "alias.txt"), "/b\r\n2\r\n");
     report_figure(figures, "file fault", "a data directory that is a file at start",
-                  "start with no aliases, the table works, the file left as it was; as a directory "
-                  "it gets alias.txt");
+                  "start with no aliases, the table works, one box, the file left as it was; as a "
+                  "directory it gets alias.txt");
+}
+
+// The page's Add and Remove tell a failed save in the same box as the
+// commands: the alias was added or removed all the same, which the page's
+// own "Error adding alias!" would deny.
+TEST_F(reliability_file_faults, the_page_tells_a_failed_save_as_the_commands_do) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    load_and_start();
+    HWND preferences = open_preferences_window();
+    ASSERT_TRUE(CreateDirectoryA((alias_file() + ".new").c_str(), nullptr));
+    fill_boxes("brb", "be right back");
+    press(IDC_ADD);
+    EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "Add";
+    click_row(0);
+    press(IDC_REMOVE);
+    EXPECT_TRUE(warning_boxes(boxes).empty()) << "a second failure of the run tells nothing";
+    EXPECT_EQ(listed_rows(), (alias_list{{"/brb", "be right back"}}));
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
+    RemoveDirectoryA((alias_file() + ".new").c_str());
+    close_preferences_window(preferences);
+    stop_and_unload();
+    EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n") << "saved at stop";
+    report_figure(figures, "file fault", "alias.txt.new taken by a directory, the page's Add and Remove",
+                  "one box, \"Aliases\", for the run; saved at stop once the fault was gone");
 }
 
 // Fills the file system under path until a write fails, then gives back

@@ -26,3 +26,4 @@ add_reliability_test(reliability_hostile_host_test)
 
 # The real aliases.dll under faults of the disk and the directory.
 add_plugin_test(reliability_file_faults_test)
+target_link_libraries(reliability_file_faults_test PRIVATE prefs_page_driver)

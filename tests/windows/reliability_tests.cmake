@@ -27,3 +27,10 @@ add_reliability_test(reliability_hostile_host_test)
 # The real aliases.dll under faults of the disk and the directory.
 add_plugin_test(reliability_file_faults_test)
 target_link_libraries(reliability_file_faults_test PRIVATE prefs_page_driver)
+
+# Another program holding alias.txt for a moment, and for longer. Run alone:
+# the 30 ms hold must end before the plug-in's waits do.
+add_executable(reliability_hold_file reliability_hold_file.cpp)
+add_plugin_test(reliability_short_lock_test)
+add_dependencies(reliability_short_lock_test reliability_hold_file)
+set_tests_properties(reliability_short_lock_test PROPERTIES RUN_SERIAL TRUE)

@@ -46,6 +46,33 @@ TEST(alias_file_format, lines_split_into_pairs_by_the_reading_rules) {
     }
 }
 
+TEST(alias_file_format, a_file_reads_back_whole_when_its_pairs_take_every_byte) {
+    struct {
+        const char* what;
+        std::string contents;
+        bool whole;
+    } cases[] = {
+        {"nothing", "", true},
+        {"CR LF", "/a\r\n1\r\n", true},
+        {"LF alone, to be made CR LF", "/a\n1\n", true},
+        {"no last terminator, to be added", "/a\r\n1", true},
+        {"a CR that belongs to the text", "/a\r\nb\r\r\n", true},
+        {"a byte-order mark alone", "\xef\xbb\xbf", true},
+        {"a byte-order mark before the pairs", "\xef\xbb\xbf/a\r\n1\r\n", true},
+        {"a last name line without an expansion", "/a\r\n1\r\n/x\r\n", false},
+        {"the same without a terminator", "/a\r\n1\r\n/x", false},
+        {"text after 0x1A", "/a\r\n1\r\n\x1a/c\r\n3\r\n", false},
+        {"a 0x1A alone at the end", "/a\r\n1\r\n\x1a", false},
+        {"a NUL in a line", std::string("/a\0b\r\n1\r\n", 9), false},
+        {"a UTF-16 byte-order mark", std::string("\xff\xfe/\0a\0\r\0\n\0", 10), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(alias_file_reads_back_whole(c.contents), c.whole);
+    }
+    EXPECT_EQ(parse("\xef\xbb\xbf/brb\r\nx\r\n"), (pair_list{{"/brb", "x"}})) << "the mark is no part of the name";
+}
+
 TEST(alias_file_format, pairs_are_written_with_cr_lf_and_read_back) {
     std::string bytes;
     append_alias_lines(bytes, "/brb", "be right back");

@@ -9,6 +9,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_file_warnings.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"
 #include "platform/file_ops.h"
@@ -115,6 +116,72 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
     }
     EXPECT_EQ(lost, 0);
     report_figure("reliability_save_faults", "aliases lost", "save steps failing", std::to_string(lost));
+}
+
+std::vector<std::string> warnings;
+
+void record_warning(const char* text) {
+    warnings.emplace_back(text);
+}
+
+// The session that ends right after the failed save: the stop saves once
+// more before the table goes. A fault gone by then costs nothing; one still
+// there costs the change, and only after a warning. Later failures of the
+// same run warn no more; a save that succeeds ends the run.
+TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
+    const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
+    const struct {
+        const char* what;
+        std::vector<step_fault_record> faults;
+        bool gone_by_the_stop;
+    } cases[] = {
+        {"create fails once", {{"create", 1}}, true},
+        {"the replace fails once", {{"replace", 1}}, true},
+        {"create fails on every call", {{"create", every_call}}, false},
+        {"a write is cut short on every call", {{"write", every_call}}, false},
+        {"the replace fails on every call", {{"replace", every_call}}, false},
+    };
+    set_alias_file_warning(&record_warning);
+    int lost = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        write_file_bytes(alias_file(), old_file);
+        start(&alias_callback);
+        install_file_faults(c.faults);
+        send("/addalias", "/addalias c 3");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(alias_file()), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("injected fault"), std::string::npos) << "the reason: " << warnings[0];
+        EXPECT_TRUE(alias_file_lags());
+        send("/delalias", "/delalias b confirm");
+        EXPECT_EQ(warnings.size(), 1u) << "a later failure of the run warns no more";
+        const alias_list left = table();
+        save_lagging_aliases();
+        stop();
+        set_file_ops(nullptr);
+        EXPECT_EQ(warnings.size(), 1u);
+        start(&alias_callback);
+        bool as_left = table() == left;
+        EXPECT_EQ(as_left, c.gone_by_the_stop);
+        lost += !as_left && warnings.empty();
+        EXPECT_FALSE(alias_file_lags());
+        stop();
+    }
+    // A save that succeeds ends the run: the next failure warns again.
+    warnings.clear();
+    start(&alias_callback);
+    install_file_faults({{"create", 1}, {"create", 3}});
+    add_alias("x", "1");
+    add_alias("y", "2");
+    add_alias("z", "3");
+    EXPECT_EQ(warnings.size(), 2u);
+    set_alias_file_warning(nullptr);
+    EXPECT_EQ(lost, 0);
+    report_figure("reliability_save_faults", "session end", "a save step failing once, then the stop (native)",
+                  "the stop saved: the next start as the user left it");
+    report_figure("reliability_save_faults", "session end", "a save step failing on every call, then the stop (native)",
+                  "one warning for the run; the next start has the old file");
 }
 
 }  // namespace

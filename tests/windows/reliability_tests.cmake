@@ -34,3 +34,9 @@ add_executable(reliability_hold_file reliability_hold_file.cpp)
 add_plugin_test(reliability_short_lock_test)
 add_dependencies(reliability_short_lock_test reliability_hold_file)
 set_tests_properties(reliability_short_lock_test PROPERTIES RUN_SERIAL TRUE)
+
+# A power cut right after each change, on an ext4 image on a loop device
+# (root only; skipped with its reason otherwise).
+add_test(NAME reliability_power_cut_test
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reliability_power_cut_test.sh $<TARGET_FILE:alias_host>)
+set_tests_properties(reliability_power_cut_test PROPERTIES SKIP_RETURN_CODE 77)

@@ -65,7 +65,7 @@ static const char* text_start(std::string_view contents) {
 
 size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context) {
     const char* at = text_start(contents);
-    const char* end = at + contents.size();
+    const char* end = contents.data() + contents.size();
     size_t pairs = 0;
     std::string_view pending_name;
     bool have_name = false;

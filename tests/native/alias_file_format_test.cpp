@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,7 +72,17 @@ TEST(alias_file_format, a_file_reads_back_whole_when_its_pairs_take_every_byte) 
         SCOPED_TRACE(c.what);
         EXPECT_EQ(alias_file_reads_back_whole(c.contents), c.whole);
     }
-    EXPECT_EQ(parse("\xef\xbb\xbf/brb\r\nx\r\n"), (pair_list{{"/brb", "x"}})) << "the mark is no part of the name";
+    // On the heap at its exact size, so that a read past the end is caught.
+    const char marked[] = "\xef\xbb\xbf/brb\nbe right back\r\n/x\r\n";
+    std::unique_ptr<char[]> bytes(new char[sizeof marked - 1]);
+    std::memcpy(bytes.get(), marked, sizeof marked - 1);
+    std::string_view contents(bytes.get(), sizeof marked - 1);
+    pair_list pairs;
+    for (const alias_line_pair_record& pair : parse_alias_file(contents)) {
+        pairs.emplace_back(std::string(pair.name), std::string(pair.expansion));
+    }
+    EXPECT_EQ(pairs, (pair_list{{"/brb", "be right back"}})) << "the mark is no part of the name";
+    EXPECT_FALSE(alias_file_reads_back_whole(contents));
 }
 
 TEST(alias_file_format, pairs_are_written_with_cr_lf_and_read_back) {

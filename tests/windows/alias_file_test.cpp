@@ -1,6 +1,7 @@
 // The alias file as the real DLL reads and writes it under Windows.
 #include <windows.h>
 
+#include "tests/native/reliability_figures.h"
 #include "tests/windows/plugin_fixture.h"
 #include "tests/windows/warning_boxes.h"
 
@@ -72,6 +73,10 @@ TEST_F(alias_file_test, the_reader_and_the_writer_follow_the_format) {
         if (!told.empty()) {
             EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
         }
+        report_figure("alias_file_whole_read", "whole read", c.what,
+                      c.kept_aside ? "the first save kept alias.txt aside as alias.txt.unread, byte for "
+                                     "byte, and a box named it"
+                                   : "written back as read: replaced, nothing kept aside, no box");
         stop_and_unload();
         DeleteFileA((alias_file() + ".unread").c_str());
     }

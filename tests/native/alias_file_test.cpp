@@ -3,7 +3,12 @@
 #include "aliases/alias_file.h"
 
 #include <sys/stat.h>
+#include <fcntl.h>
 
+#include <string>
+#include <vector>
+
+#include "aliases/alias_file_warnings.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
 #include "tests/native/faulty_file_ops.h"
@@ -89,6 +94,120 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     add_alias("x", "y");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n") << "kept aside once only";
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), "<missing>");
+}
+
+// What the store tells and what it keeps aside, with the warnings it hands
+// the shell recorded.
+class alias_file_warnings_test : public alias_store_test {
+protected:
+    void SetUp() override {
+        alias_store_test::SetUp();
+        told.clear();
+        set_alias_file_warning([](const char* text) { told.emplace_back(text); });
+    }
+    void TearDown() override {
+        set_alias_file_warning(nullptr);
+        alias_store_test::TearDown();
+    }
+    // The warnings since the last call.
+    std::vector<std::string> take_told() {
+        std::vector<std::string> taken;
+        taken.swap(told);
+        return taken;
+    }
+    static std::vector<std::string> told;
+};
+
+std::vector<std::string> alias_file_warnings_test::told;
+
+bool mentions(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(alias_file_warnings_test, a_byte_order_mark_is_read_past_and_written_back) {
+    write_file_bytes(alias_file(), "\xef\xbb\xbf/brb\r\nbe right back\r\n");
+    start();
+    EXPECT_EQ(table(), (alias_list{{"/brb", "be right back"}}));
+    EXPECT_NE(find_alias("/brb"), nullptr);
+    add_alias("hi", "Hello!");
+    EXPECT_EQ(read_file_bytes(alias_file()), "\xef\xbb\xbf/brb\r\nbe right back\r\n/hi\r\nHello!\r\n");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "<missing>");
+    EXPECT_TRUE(take_told().empty());
+}
+
+TEST_F(alias_file_warnings_test, a_file_the_table_would_not_write_back_is_kept_aside_and_told) {
+    const std::string file = "/a\r\n1\r\n\x1a" "after the end of text";
+    write_file_bytes(alias_file(), file);
+    start();
+    add_alias("b", "2");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), file);
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
+    std::vector<std::string> warnings = take_told();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread")) << warnings[0];
+    add_alias("c", "3");
+    EXPECT_TRUE(take_told().empty()) << "kept aside once";
+}
+
+TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_before_the_next_save) {
+    const struct {
+        const char* what;
+        std::string theirs;
+    } cases[] = {
+        {"a longer version", "/a\r\n1\r\n/theirs\r\nby hand\r\n"},
+        {"a version of the same size, written later", "/a\r\n2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        start();
+        write_file_bytes(alias_file(), c.theirs);
+        // A last-write time of its own, whatever the clock's grain.
+        struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, alias_file().c_str(), later, 0), 0);
+        add_alias("brb", "be right back");
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.theirs);
+        EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
+        std::vector<std::string> warnings = take_told();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(mentions(warnings[0], "changed by another program")) << warnings[0];
+        add_alias("hi", "Hello!");
+        EXPECT_TRUE(take_told().empty()) << "its own save is no change of another program";
+        stop();
+        std::remove((alias_file() + ".unread").c_str());
+    }
+}
+
+TEST_F(alias_file_warnings_test, a_new_file_an_interrupted_save_left_is_never_lost) {
+    write_file_bytes(alias_file() + ".new", "/n\r\n1\r\n");
+    start();
+    EXPECT_EQ(table(), (alias_list{{"/n", "1"}})) << "with alias.txt missing, the new file takes its place";
+    EXPECT_EQ(read_file_bytes(alias_file()), "/n\r\n1\r\n");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
+    stop();
+
+    write_file_bytes(alias_file() + ".new", "/other\r\n2\r\n");
+    start();
+    EXPECT_EQ(table(), (alias_list{{"/n", "1"}})) << "beside alias.txt, alias.txt is read";
+    add_alias("b", "2");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/other\r\n2\r\n");
+    EXPECT_EQ(read_file_bytes(alias_file()), "/n\r\n1\r\n/b\r\n2\r\n");
+    std::vector<std::string> warnings = take_told();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread")) << warnings[0];
+}
+
+TEST_F(alias_file_warnings_test, a_file_that_cannot_be_read_at_start_is_told_once) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    install_file_faults({{"read", 1}});
+    start();
+    std::vector<std::string> warnings = take_told();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(mentions(warnings[0], alias_file())) << warnings[0];
+    EXPECT_TRUE(mentions(warnings[0], "injected fault: read")) << "the reason: " << warnings[0];
+    add_alias("b", "2");
+    EXPECT_TRUE(take_told().empty()) << "the start said it would be kept aside";
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n");
 }
 
 }  // namespace

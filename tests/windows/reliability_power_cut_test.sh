@@ -4,8 +4,12 @@
 # the plug-in, a copy of the image is made, as the disk would be found after
 # the power went. The copy's journal is replayed, as the next mount would,
 # e2fsck -fn must find it clean, and debugfs reads alias.txt from it: it
-# must be the new file, whole. Needs root and losetup; exits 77 (skipped)
-# with the reason otherwise.
+# must be the new file, whole. Then the same file system mounted read-only
+# under a running session that ends right after a change: with the mount
+# writable again by the stop, the stop saves the change; with it still
+# read-only, a box (printed by --print-boxes) said the change was not
+# saved. Needs root and losetup; exits 77 (skipped) with the reason
+# otherwise.
 set -euo pipefail
 host_exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -111,11 +115,59 @@ wait "$host_pid" || true
 host_pid=""
 
 lost=$((images - seen[new]))
+
+# --- A read-only file system under a session that ends right after a change.
+read_only_session() {  # read_only_session LINE writable|read-only: prints told or silent
+    local told=silent answer
+    coproc host { exec "$wine_run" "$host_exe" --data "Z:$data" --print-boxes 2>>"$work/host.err"; }
+    host_pid=$host_PID
+    mount -o remount,ro "$mount_point"
+    echo "$1" >&"${host[1]}"
+    while IFS= read -r -t 60 answer <&"${host[0]}"; do
+        answer=${answer%$'\r'}  # the program writes Windows line ends
+        [ "$answer" = "[Aliases]" ] && told=told
+        [[ $answer == "taken by the plug-in:"* ]] && break
+    done
+    [ "$2" = writable ] && mount -o remount,rw "$mount_point"
+    echo ":quit" >&"${host[1]}"
+    wait "$host_pid" || true
+    host_pid=""
+    [ "$2" = read-only ] && mount -o remount,rw "$mount_point"
+    echo "$told"
+}
+session_seen=""
+session_lost=0
+before='/brb\r\nback soon\r\n'
+for by_the_stop in writable read-only; do
+    after="$before/ro_$by_the_stop\r\nx\r\n"
+    told=$(read_only_session "/addalias ro_$by_the_stop x" "$by_the_stop")
+    printf "$after" >"$work/after.txt"
+    as_left=0
+    cmp -s "$data/alias.txt" "$work/after.txt" && as_left=1
+    echo "read-only mount, $by_the_stop by the stop: alias.txt as the user left it: $as_left, box: $told"
+    if [ "$by_the_stop" = writable ]; then
+        [ "$as_left" -eq 1 ] || echo "the stop did not save the change the read-only mount kept out" >&2
+        [ "$as_left" -eq 1 ] || session_lost=$((session_lost + 1))
+        variant="fault gone by the stop"
+    else
+        [ "$told" = told ] || [ "$as_left" -eq 1 ] || session_lost=$((session_lost + 1))
+        variant="fault still there at the stop"
+    fi
+    [ "$told" = told ] || echo "the failed save was not told" >&2
+    [ "$told" = told ] || session_lost=$((session_lost + 1))
+    box=$([ "$told" = told ] && echo "a box said so" || echo "no box")
+    session_seen+="${session_seen:+; }$variant: next start as the user left it $as_left of 1, $box"
+    [ "$as_left" -eq 1 ] && before=$after
+done
+
 {
     printf 'power cut\tchanges made\t%s\n' "${#changes[@]}"
     printf 'power cut\timages taken\t%s, each right after the change was taken\n' "$images"
     printf 'power cut\talias.txt in the images\told %s, new %s, cut %s, missing %s; every image clean\n' \
         "${seen[old]}" "${seen[new]}" "${seen[cut]}" "${seen[missing]}"
     printf 'aliases lost\ta power cut right after each change\t%s\n' "$lost"
+    printf 'session end\tthe data folder'"'"'s file system read-only (alias_host.exe, ext4 on a loop device)\t%s\n' \
+        "$session_seen"
+    printf 'aliases lost\ta read-only file system at the session'"'"'s end\t%s\n' "$session_lost"
 } >"$figures"
-[ "$lost" -eq 0 ] && [ "${seen[broken]}" -eq 0 ]
+[ "$lost" -eq 0 ] && [ "${seen[broken]}" -eq 0 ] && [ "$session_lost" -eq 0 ]

@@ -350,8 +350,10 @@ static bool keep_leftover_new_file_aside(const std::string& new_path) {
 // left some of it out, or another program changed it since.
 static bool keep_alias_file_aside_when_needed() {
     const std::string& path = alias_file.path;
-    bool changed = !alias_file.unread && alias_file.stamp.exists &&
-                   alias_file.ops->stamp_file(path.c_str()) != alias_file.stamp;
+    // A file that is gone holds nothing to keep; one that has come where
+    // there was none is another program's.
+    file_stamp_record now = alias_file.ops->stamp_file(path.c_str());
+    bool changed = !alias_file.unread && now.exists && now != alias_file.stamp;
     if (!alias_file.unread && !changed) {
         return true;
     }

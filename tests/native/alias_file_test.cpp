@@ -178,6 +178,17 @@ TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_be
     }
 }
 
+TEST_F(alias_file_warnings_test, a_file_another_program_made_where_there_was_none_is_kept_aside) {
+    install_file_faults({{"create", 1}});  // the start cannot make the empty file
+    start();
+    set_file_ops(nullptr);
+    write_file_bytes(alias_file(), "/theirs\r\n1\r\n");
+    add_alias("brb", "be right back");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/theirs\r\n1\r\n");
+    EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
+    EXPECT_EQ(take_told().size(), 1u);
+}
+
 TEST_F(alias_file_warnings_test, a_new_file_an_interrupted_save_left_is_never_lost) {
     write_file_bytes(alias_file() + ".new", "/n\r\n1\r\n");
     start();

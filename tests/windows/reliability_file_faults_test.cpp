@@ -1,5 +1,6 @@
 // The alias file under faults that Windows reports, through the real DLL:
-// the data directory removed or turned into a file while the plug-in runs,
+// the data directory removed, moved away or turned into a file while the
+// plug-in runs,
 // a data directory that is a file from the start, the new file or alias.txt
 // blocked, alias.txt held open by another program, and a full disk. After
 // each management command: alias.txt is the old file byte for byte or the
@@ -211,6 +212,14 @@ TEST_F(reliability_file_faults, faults_of_the_directory_and_the_files) {
         {"the data directory removed while the plug-in runs",
          [](const std::string& dir) { remove_directory_tree(dir); },
          [](const std::string& dir) { CreateDirectoryA(dir.c_str(), nullptr); }, false},
+        {"the data directory moved away while the plug-in runs",
+         [](const std::string& dir) {
+             EXPECT_TRUE(MoveFileA(without_separator(dir).c_str(), (without_separator(dir) + "-moved").c_str()));
+         },
+         [](const std::string& dir) {
+             EXPECT_TRUE(MoveFileA((without_separator(dir) + "-moved").c_str(), without_separator(dir).c_str()));
+         },
+         true},
         {"the data directory turned into a file while the plug-in runs",
          [](const std::string& dir) {
              remove_directory_tree(dir);

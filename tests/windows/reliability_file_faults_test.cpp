@@ -1,13 +1,13 @@
 // The alias file under faults that Windows reports, through the real DLL:
 // the data directory removed, moved away or turned into a file while the
 // plug-in runs, a data directory that is a file from the start, the new
-// file or alias.txt blocked, alias.txt held open by another program, and a full disk. After
-// each management command: alias.txt is the old file byte for byte or the
-// complete new one, the host holds the table as the command left it, one
-// box told of the failed save, and once the fault is gone the next save
-// writes everything. Then the session that ends right after the fault: with
-// the fault gone by the stop, the next start has what the user left; with
-// it still there, a box said so.
+// file or alias.txt blocked, alias.txt held open by another program, and a
+// full disk. After each management command: alias.txt is the old file byte
+// for byte or the complete new one, the host holds the table as the command
+// left it, one box told of the failed save, and once the fault is gone the
+// next save writes everything. Then the session that ends right after the
+// fault: with the fault gone by the stop, the next start has what the user
+// left; with it still there, a box said so.
 #include <windows.h>
 
 #include <cstdlib>

@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
         std::fputs("cannot run with common controls 6: common_controls_6.manifest missing or refused\n", stderr);
         return 1;
     }
+    if (options.common_controls_6) {
+        std::fprintf(stderr, "running with common controls %d\n", common_controls_version());
+    }
     std::string dll = plugin_path_beside_program();
     if (!load_plugin_module(dll.c_str())) {
         std::fprintf(stderr, "cannot load %s\n", dll.c_str());

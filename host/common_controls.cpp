@@ -4,19 +4,10 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-std::string manifest_beside_program() {
-    char path[MAX_PATH];
-    DWORD size = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string program(path, size);
-    return program.substr(0, program.find_last_of("\\/") + 1) + "common_controls_6.manifest";
-}
-
-}  // namespace
+#include "host/stand_in_host.h"
 
 bool activate_common_controls_6(common_controls_record& controls) {
-    std::string manifest = manifest_beside_program();
+    std::string manifest = file_beside_program("common_controls_6.manifest");
     ACTCTXA request = {};
     request.cbSize = sizeof request;
     request.lpSource = manifest.c_str();

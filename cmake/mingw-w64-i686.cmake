@@ -1,9 +1,14 @@
-# Cross-compiles the 32-bit Windows plug-in with MinGW-w64 (posix thread model,
-# which GoogleTest needs for std::mutex); tests run under Wine.
+# Cross-compiles for 32-bit Windows with MinGW-w64; programs run under Wine.
+# The thread model is posix unless ALIASES_THREAD_MODEL says win32: the test
+# programs need posix (GoogleTest's std::mutex comes with winpthreads), the
+# shipped DLL is built with win32 so that it carries no winpthreads.
+if(NOT ALIASES_THREAD_MODEL)
+  set(ALIASES_THREAD_MODEL posix)
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-${ALIASES_THREAD_MODEL})
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-${ALIASES_THREAD_MODEL})
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "host/common_controls.h"
 #include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
@@ -23,6 +24,7 @@ struct host_options_record {
     bool trace = false;
     bool prefs = false;
     bool print_boxes = false;
+    bool common_controls_6 = false;
 };
 
 const char usage_text[] =
@@ -32,6 +34,7 @@ const char usage_text[] =
     "  --trace        print every request the plug-in sends, with its record\n"
     "  --prefs        open the preferences window first\n"
     "  --print-boxes  print each message box and press its OK (for a display no one sees)\n"
+    "  --common-controls-6  run with version 6 of the common controls, as a host with a manifest\n"
     "Type a line to send it; :prefs opens the preferences window, :quit ends.\n";
 
 bool parse_options(int argc, char** argv, host_options_record& options) {
@@ -47,6 +50,8 @@ bool parse_options(int argc, char** argv, host_options_record& options) {
             options.prefs = true;
         } else if (option == "--print-boxes") {
             options.print_boxes = true;
+        } else if (option == "--common-controls-6") {
+            options.common_controls_6 = true;
         } else {
             return false;
         }
@@ -108,6 +113,15 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fputs(usage_text, stderr);
         return 2;
+    }
+    // Active for the whole run, as a manifest makes it for a host's process.
+    common_controls_record controls;
+    if (options.common_controls_6 && !activate_common_controls_6(controls)) {
+        std::fputs("cannot run with common controls 6: common_controls_6.manifest missing or refused\n", stderr);
+        return 1;
+    }
+    if (options.common_controls_6) {
+        std::fprintf(stderr, "running with common controls %d\n", common_controls_version());
     }
     std::string dll = plugin_path_beside_program();
     if (!load_plugin_module(dll.c_str())) {

@@ -26,11 +26,15 @@ void free_plugin_module() {
     stand_in_host.plugin_version = nullptr;
 }
 
-std::string plugin_path_beside_program() {
+std::string file_beside_program(const std::string& name) {
     char path[MAX_PATH];
     DWORD size = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string program(path, size);
-    return program.substr(0, program.find_last_of("\\/") + 1) + "aliases.dll";
+    return program.substr(0, program.find_last_of("\\/") + 1) + name;
+}
+
+std::string plugin_path_beside_program() {
+    return file_beside_program("aliases.dll");
 }
 
 int send_event(const char* event, void* record) {

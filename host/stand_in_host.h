@@ -83,6 +83,8 @@ extern stand_in_host_record stand_in_host;
 bool load_plugin_module(const char* dll_path);
 // FreeLibrary, so that the next load starts from fresh module state.
 void free_plugin_module();
+// The path of a file of that name beside the running program.
+std::string file_beside_program(const std::string& name);
 // The path of aliases.dll beside the running program.
 std::string plugin_path_beside_program();
 

@@ -5,7 +5,8 @@ set -euo pipefail
 host_exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run="$here/../../scripts/wine-run"
-work=$(dirname "$host_exe")/test-data/alias_host_session
+# A folder for each Wine prefix, as the session runs under more than one.
+work=$(dirname "$host_exe")/test-data/alias_host_session-$(basename "${WINEPREFIX:-wineprefix}")
 rm -rf "$work" && mkdir -p "$work"
 
 # alias.txt after each line of session.txt.
@@ -19,6 +20,11 @@ expected_files=(
 )
 
 failed=0
+# A run meant for another Windows version must get it from Wine.
+if [ -n "${ALIASES_WINDOWS_VERSION:-}" ] &&
+   ! "$wine_run" cmd.exe /c ver 2>/dev/null | grep -q "Windows $ALIASES_WINDOWS_VERSION\."; then
+    echo "Wine does not report Windows $ALIASES_WINDOWS_VERSION"; exit 1
+fi
 for k in 1 2 3 4 5 6; do
     data="$work/data-$k"
     head -n "$k" "$here/session.txt" > "$work/lines-$k.txt"

@@ -23,6 +23,7 @@ TEST_F(lifecycle, version_is_one) {
 TEST_F(lifecycle, load_writes_only_the_identity_bytes) {
     EXPECT_EQ(send_load(directory), 0);
     std::vector<unsigned char> expected(stand_in_host.load_record.size(), 0xCC);
+    ASSERT_GE(expected.size(), 724u + 30u) << "the host's record has room for the description";
     // The host's own fields stay as the host put them.
     std::memcpy(expected.data(), stand_in_host.load_record.data(), 20);
     auto put = [&](size_t offset, const char* text) {

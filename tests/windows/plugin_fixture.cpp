@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 std::string read_file_bytes(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -56,10 +57,21 @@ void remove_directory_tree(const std::string& path) {
     RemoveDirectoryA(base.c_str());
 }
 
+std::string windows_version() {
+    OSVERSIONINFOA windows = {};
+    windows.dwOSVersionInfoSize = sizeof windows;
+    GetVersionExA(&windows);
+    return std::to_string(windows.dwMajorVersion) + "." + std::to_string(windows.dwMinorVersion);
+}
+
 std::string fresh_test_directory() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string program = plugin_path_beside_program();
     std::string root = program.substr(0, program.find_last_of('\\') + 1) + "test-data\\";
+    CreateDirectoryA(root.c_str(), nullptr);
+    // A test program runs under more than one Windows version and common
+    // controls version at once: each run has a folder of its own.
+    root += "windows-" + windows_version() + "-controls-" + std::to_string(common_controls_version_asked()) + "\\";
     CreateDirectoryA(root.c_str(), nullptr);
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     for (char& c : name) {
@@ -94,6 +106,17 @@ std::vector<std::pair<std::string, std::string>> registered_aliases() {
 
 void plugin_test::SetUp() {
     stand_in_host = stand_in_host_record{};
+    // A run meant for another Windows version must get it from Wine.
+    const char* windows_asked = std::getenv("ALIASES_WINDOWS_VERSION");
+    if (windows_asked) {
+        EXPECT_EQ(windows_version(), windows_asked) << "the Windows version Wine reports";
+    }
+    // As a host with a manifest does, before the plug-in is loaded, so that
+    // its own use of the common controls binds to the same version.
+    if (common_controls_version_asked() == 6) {
+        EXPECT_TRUE(activate_common_controls_6(controls)) << "no activation context for common controls 6";
+    }
+    EXPECT_EQ(common_controls_version(), common_controls_version_asked());
     ASSERT_TRUE(load_plugin_module(plugin_path_beside_program().c_str()));
     directory = fresh_test_directory();
 }
@@ -102,6 +125,7 @@ void plugin_test::TearDown() {
     send_event("stop");
     send_event("unload");
     free_plugin_module();
+    deactivate_common_controls(controls);
     EXPECT_TRUE(stand_in_host.faults.empty()) << stand_in_host.faults.front();
 }
 

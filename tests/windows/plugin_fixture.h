@@ -1,5 +1,5 @@
 // A fresh aliases.dll for every test, driven through the stand-in host, with
-// a data directory of the test's own.
+// a data directory of the test's own, under the common controls asked for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/common_controls.h"
 #include "host/stand_in_host.h"
 
 std::string read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// The Windows version reported, major.minor ("5.1" for XP).
+std::string windows_version();
 // An empty directory for this test, its path ending in a backslash.
 std::string fresh_test_directory();
 void remove_directory_tree(const std::string& path);
@@ -34,4 +37,7 @@ protected:
     std::string alias_file() const { return directory + "alias.txt"; }
 
     std::string directory;
+    // Version 6 of the common controls when the environment asks for it
+    // (ALIASES_COMMON_CONTROLS=6), for the whole test.
+    common_controls_record controls;
 };

@@ -163,6 +163,31 @@ TEST_F(prefs_hosting, first_show_creates_announces_places_and_fills_the_page) {
     EXPECT_TRUE(selected_rows().empty());
 }
 
+// The module that holds a window's procedure; null when it is none's.
+HMODULE window_proc_module(HWND window) {
+    void* proc = reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<const char*>(proc), &module);
+    return module;
+}
+
+// A host with a manifest for common controls 6 gets a page of version 6
+// controls, the boxes and buttons included; a host without one gets the
+// list of comctl32 5 and the boxes and buttons of USER32.
+TEST_F(prefs_hosting, the_page_is_made_of_the_common_controls_the_host_runs_with) {
+    start_with(file_aliases);
+    show(1, parent);
+    HMODULE controls = common_controls_module();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(window_proc_module(page_list()), controls);
+    bool version_6 = common_controls_version_asked() == 6;
+    for (int id : {IDC_ALIAS, IDC_EXPANSION, IDC_ADD, IDC_REMOVE, IDC_CLEAR}) {
+        EXPECT_EQ(window_proc_module(page_control(id)) == controls, version_6) << id;
+    }
+    EXPECT_EQ(listed_rows(), file_aliases);
+}
+
 TEST_F(prefs_hosting, an_empty_table_gives_both_columns_and_no_rows) {
     start_with({});
     show(1, parent);

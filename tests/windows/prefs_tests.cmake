@@ -11,3 +11,12 @@ target_link_libraries(prefs_dialog_test PRIVATE prefs_page_driver)
 add_plugin_test(prefs_window_test)
 target_link_libraries(prefs_window_test PRIVATE prefs_page_driver)
 add_dependencies(prefs_window_test alias_host)
+
+# Each page test runs with the common controls a host without a manifest
+# gets (version 5), with version 6, as most hosts on current Windows ask for
+# (the fixture activates it), and with version 5 under Windows XP.
+foreach(name prefs_template_test prefs_hosting_test prefs_dialog_test prefs_window_test)
+  add_test(NAME ${name}.common_controls_6 COMMAND ${name})
+  set_tests_properties(${name}.common_controls_6 PROPERTIES ENVIRONMENT ALIASES_COMMON_CONTROLS=6)
+  add_windows_xp_test(${name} ${name})
+endforeach()

@@ -148,6 +148,9 @@ TEST_F(prefs_window, alias_host_opens_the_page_with_prefs_and_at_a_typed_prefs_l
     // Without its last backslash, which would escape the closing quote.
     std::string data = directory.substr(0, directory.size() - 1);
     std::string command = "\"" + program_path + "\" --prefs --data \"" + data + "\" --script \"" + script + "\"";
+    if (common_controls_version_asked() == 6) {
+        command += " --common-controls-6";
+    }
 
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     std::string output_path = directory + "output.txt";
@@ -190,6 +193,9 @@ TEST_F(prefs_window, alias_host_opens_the_page_with_prefs_and_at_a_typed_prefs_l
     std::string transcript = read_file_bytes(output_path);
     EXPECT_NE(transcript.find("> :prefs"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("sent: away from keyboard"), std::string::npos) << transcript;
+    if (common_controls_version_asked() == 6) {
+        EXPECT_NE(transcript.find("running with common controls 6"), std::string::npos) << transcript;
+    }
     EXPECT_EQ(read_file_bytes(alias_file()),
               alias_file_of({{"/brb", "be right back"}, {"/hi", "Hello there!"}, {"/afk", "away from keyboard"}}));
 }

@@ -39,13 +39,15 @@ void message_box_watcher::watch() {
             Sleep(10);
             continue;
         }
-        seen_message_box_record seen;
+        seen_message_box_record seen{};
         char text[4096] = {};
         GetWindowTextA(box, text, sizeof text);
         seen.title = text;
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
         seen.text = text;
         seen.owner = GetWindow(box, GW_OWNER);
+        GetWindowRect(box, &seen.frame);
+        GetWindowRect(GetDlgItem(box, IDOK), &seen.ok_button);
         if (on_box_) {
             on_box_(seen);
         }

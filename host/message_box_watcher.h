@@ -17,6 +17,8 @@ struct seen_message_box_record {
     std::string title;
     std::string text;
     HWND owner;
+    RECT frame;      // the box on the screen
+    RECT ok_button;  // its OK button on the screen
 };
 
 class message_box_watcher {

@@ -36,5 +36,6 @@ void write_identity(plugin_info_record* record);
 // Answers every broadcast message with 0.
 int HOST_CALL broadcast_callback();
 
-// Shows the list of aliases that "/listalias" builds, in a box of its own.
-void show_alias_listing(const char* text);
+// Shows the list of aliases that "/listalias" asks for, in a box of its own
+// that fits the screen's work area.
+void show_alias_listing();

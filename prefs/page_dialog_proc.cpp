@@ -7,6 +7,7 @@
 #include "aliases/alias_record.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
+#include "prefs/label_tip.h"
 #include "prefs/page_actions.h"
 #include "prefs/page_state.h"
 
@@ -16,6 +17,7 @@ static void on_init(HWND page) {
     SendDlgItemMessageA(page, IDC_ALIAS, EM_SETLIMITTEXT, 0, 0);
     SendDlgItemMessageA(page, IDC_EXPANSION, EM_SETLIMITTEXT, 0, 0);
     prepare_alias_list(GetDlgItem(page, IDC_ALIAS_LIST));
+    attach_label_tip(page, GetDlgItem(page, IDC_ALIAS_LIST));
 }
 
 // The pick is the first highlighted row from the top, and the boxes show its

@@ -140,6 +140,59 @@ TEST_F(prefs_dialog, the_list_highlights_whole_rows_and_shows_cut_texts_in_a_tip
     EXPECT_EQ(styles & (LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP));
 }
 
+int text_width(const std::string& text) {
+    HDC device = GetDC(page_list());
+    HGDIOBJ old_font = SelectObject(device, reinterpret_cast<HFONT>(SendMessageA(page_list(), WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32A(device, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(device, old_font);
+    ReleaseDC(page_list(), device);
+    return size.cx;
+}
+
+TEST_F(prefs_dialog, a_cut_text_shows_whole_in_a_tip_over_its_cell) {
+    const std::string signature = "-- sent from the desk of " + std::string(60, 's');
+    const std::string long_name = "/" + std::string(40, 'n');
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of({{"/hi", "Hello there!"}, {"/sig", signature}, {long_name, "x"}}));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    struct {
+        const char* what;
+        int row, column;
+        std::string tip;  // "" for none
+    } cases[] = {
+        {"a text the list shows whole", 0, 1, ""},
+        {"an expansion cut by the list's edge", 1, 1, signature},
+        {"a short name", 1, 0, ""},
+        {"a name cut by its column", 2, 0, long_name},
+        {"an expansion that fits", 2, 1, ""},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        hover_cell(item.row, item.column);
+        std::vector<shown_tip_record> tips = shown_tips();
+        if (item.tip.empty()) {
+            EXPECT_TRUE(tips.empty()) << tips.front().text;
+            continue;
+        }
+        ASSERT_EQ(tips.size(), 1u);
+        // The tip gives out at most 79 bytes of its text; it is as wide as the whole.
+        ASSERT_FALSE(tips[0].text.empty());
+        EXPECT_EQ(item.tip.substr(0, tips[0].text.size()), tips[0].text);
+        EXPECT_GE(tips[0].rect.right - tips[0].rect.left, text_width(item.tip));
+        RECT cell = {};
+        cell.top = item.column;
+        cell.left = LVIR_LABEL;
+        SendMessageA(page_list(), LVM_GETSUBITEMRECT, item.row, reinterpret_cast<LPARAM>(&cell));
+        MapWindowPoints(page_list(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+        EXPECT_NEAR(tips[0].rect.top, cell.top, 2) << "over the cell";
+        EXPECT_NEAR(tips[0].rect.left, cell.left, 2) << "over the cell";
+    }
+    SendMessageA(page_list(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(shown_tips().empty()) << "gone with the mouse";
+}
+
 // A text longer than the list shows, or than the boxes took before, goes
 // through the boxes whole: nothing stored is shorter than what is shown.
 TEST_F(prefs_dialog, texts_of_any_length_go_through_the_boxes_whole) {

@@ -71,6 +71,39 @@ void click_cell(int row, int column) {
     click_at(page_list(), cell.left + 20, (cell.top + cell.bottom) / 2, 0);
 }
 
+void hover_cell(int row, int column) {
+    RECT cell = {};
+    cell.top = column;
+    cell.left = LVIR_LABEL;
+    ASSERT_TRUE(SendMessageA(page_list(), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) << row;
+    SendMessageA(page_list(), WM_MOUSEMOVE, 0, MAKELPARAM(cell.left + 20, (cell.top + cell.bottom) / 2));
+}
+
+static BOOL CALLBACK note_tip(HWND window, LPARAM found) {
+    char class_name[32] = {};
+    GetClassNameA(window, class_name, sizeof class_name);
+    if (lstrcmpiA(class_name, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(window)) {
+        auto* tips = reinterpret_cast<std::vector<shown_tip_record>*>(found);
+        std::string text(4096, '\0');
+        TTTOOLINFOA tool = {};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        if (SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool))) {
+            tool.lpszText = &text[0];
+            SendMessageA(window, TTM_GETTEXTA, text.size(), reinterpret_cast<LPARAM>(&tool));
+        }
+        RECT rect;
+        GetWindowRect(window, &rect);
+        tips->push_back({text.c_str(), rect});
+    }
+    return TRUE;
+}
+
+std::vector<shown_tip_record> shown_tips() {
+    std::vector<shown_tip_record> tips;
+    EnumThreadWindows(GetCurrentThreadId(), note_tip, reinterpret_cast<LPARAM>(&tips));
+    return tips;
+}
+
 void press_key(HWND window, WPARAM key) {
     SendMessageA(window, WM_KEYDOWN, key, 0);
     SendMessageA(window, WM_KEYUP, key, 0xC0000000);

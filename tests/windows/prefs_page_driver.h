@@ -34,6 +34,14 @@ void press(int button);  // BM_CLICK, so that the button sends its WM_COMMAND
 void click_row(int row, WPARAM keys = 0);
 // A left click at the middle of a row's cell of that column.
 void click_cell(int row, int column);
+// The mouse moved onto a row's cell of that column, near its left edge.
+void hover_cell(int row, int column);
+// The tips this thread shows: their texts and where they are on the screen.
+struct shown_tip_record {
+    std::string text;
+    RECT rect;
+};
+std::vector<shown_tip_record> shown_tips();
 // A key pressed and let go, sent to the window (WM_KEYDOWN, WM_KEYUP).
 void press_key(HWND window, WPARAM key);
 // Edits a row's label in place as the user does, in the list's own edit

@@ -237,7 +237,7 @@ TEST_F(prefs_dialog, refused_adds_change_nothing) {
         {"a space at its end would look like another alias", "brb ", "x", "Alias names cannot contain spaces"},
         {"blanks alone", "  ", "x", "Alias names cannot contain spaces"},
         {"with its \"/\"", "/ sig", "x", "Alias names cannot contain spaces"},
-        {"the name with a space comes before the missing expansion", "my sig", "", "Can't add an alias without an expansion"},
+        {"a missing expansion is told first", "my sig", "", "Can't add an alias without an expansion"},
         {"a command's name", "listalias", "x", "Error adding alias!"},
         {"a command's name in another letter case", "/ListAlias", "ok list", "Error adding alias!"},
         {"another one", "ADDALIAS", "oops", "Error adding alias!"},

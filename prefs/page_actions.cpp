@@ -101,6 +101,8 @@ void add_from_boxes(HWND page) {
     std::string name_text = box_text(page, IDC_ALIAS);
     std::string expansion = box_text(page, IDC_EXPANSION);
     typed_name_record name = typed_name(name_text);
+    // An empty name is told before a missing expansion, any other refusal
+    // of the name after it.
     const char* refusal = name_refusal(name);
     if (refusal && name.bare.empty()) {
         show_error(page, refusal);

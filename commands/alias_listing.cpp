@@ -4,27 +4,38 @@
 
 static alias_listing_presenter_fn listing_presenter = nullptr;
 
-std::string format_alias_listing() {
+static std::string listing_line(const alias_record* record) {
+    std::string line = std::string(record->name) + "\t" + record->expansion;
+    if (line.size() > listing_line_limit) {
+        line.resize(listing_line_limit - 3);
+        line += "...";
+    }
+    return line;
+}
+
+std::string format_alias_listing(size_t line_room) {
     size_t count = alias_count();
     if (count == 0) {
         return "No aliases defined.";
     }
+    if (line_room == 0) {
+        line_room = 1;
+    }
+    // When they do not all fit, the last line is the one that says so.
+    size_t shown = count <= line_room ? count : line_room - 1;
     std::string text;
-    size_t shown = count < listing_alias_limit ? count : listing_alias_limit;
     for (size_t i = 0; i < shown; ++i) {
-        const alias_record* record = alias_at(i);
-        std::string line = std::string(record->name) + "\t" + record->expansion;
-        if (line.size() > listing_line_limit) {
-            line.resize(listing_line_limit - 3);
-            line += "...";
-        }
         if (i > 0) {
             text += "\n";
         }
-        text += line;
+        text += listing_line(alias_at(i));
     }
     if (count > shown) {
-        text += "\n... and " + std::to_string(count - shown) + " more";
+        if (shown > 0) {
+            text += "\n";
+        }
+        text += "... and " + std::to_string(count - shown) +
+                " more: every alias is on the Aliases page in Preferences.";
     }
     return text;
 }
@@ -35,6 +46,6 @@ void set_alias_listing_presenter(alias_listing_presenter_fn presenter) {
 
 void present_alias_listing() {
     if (listing_presenter) {
-        listing_presenter(format_alias_listing().c_str());
+        listing_presenter();
     }
 }

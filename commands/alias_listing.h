@@ -1,18 +1,19 @@
 // What "/listalias" shows: the aliases, one line each, in table order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-// At most this many aliases are listed, each line cut to line_limit bytes,
-// so that the box fits on a screen.
-constexpr size_t listing_alias_limit = 40;
+// Each line is cut to this many bytes, its "..." included.
 constexpr size_t listing_line_limit = 100;
 
-// "name<TAB>expansion" lines; "No aliases defined." for an empty table; a
-// last line "... and N more" when aliases were left out.
-std::string format_alias_listing();
+// "name<TAB>expansion" lines, in at most line_room lines (at least one):
+// "No aliases defined." for an empty table; when the aliases do not all fit,
+// the last line says how many were left out and where they all are.
+std::string format_alias_listing(size_t line_room);
 
-typedef void (*alias_listing_presenter_fn)(const char* text);
-// The shell decides how the listing reaches the user; null shows nothing.
+// The shell decides how the listing reaches the user and how many lines its
+// box has room for; null shows nothing.
+typedef void (*alias_listing_presenter_fn)();
 void set_alias_listing_presenter(alias_listing_presenter_fn presenter);
 void present_alias_listing();

@@ -26,16 +26,20 @@ static bool parse_management_line(const char* text, management_arguments_record&
     if (!parse_alias_arguments(text, arguments.name, arguments.rest)) {
         return false;
     }
-    return !arguments.rest.empty() && !is_command_name(arguments.name.c_str());
+    return !arguments.rest.empty() && !is_exact_command_name(arguments.name.c_str());
 }
 
+// A command's name in any letter case is never made an alias: it would be
+// handed over as that command, or take the command's place after a restart.
 static void add_alias_command(const management_arguments_record& arguments) {
-    if (find_alias(arguments.name.c_str())) {
+    if (is_command_name(arguments.name.c_str()) || find_alias(arguments.name.c_str())) {
         return;
     }
     add_alias(arguments.name.c_str() + 1, arguments.rest.c_str());
 }
 
+// An alias of a command's name in another letter case (from an older alias
+// file) can still be deleted.
 static void delete_alias_command(const management_arguments_record& arguments) {
     if (arguments.rest != "confirm") {
         return;
@@ -45,6 +49,9 @@ static void delete_alias_command(const management_arguments_record& arguments) {
 
 // Never removes an alias that it could not add again.
 static void edit_alias_command(const management_arguments_record& arguments) {
+    if (is_command_name(arguments.name.c_str())) {
+        return;
+    }
     replace_alias(arguments.name.c_str(), arguments.name.c_str() + 1, arguments.rest.c_str());
 }
 
@@ -60,9 +67,6 @@ static int run_management_command(void (*command)(const management_arguments_rec
 static int expand_alias(const char* command_name, char* text) {
     const alias_record* alias = find_alias(command_name);
     if (!alias) {
-        if (std::strcmp(command_name, "/listalias") == 0) {
-            present_alias_listing();
-        }
         return answer_handled;
     }
     size_t size = std::strlen(alias->expansion);
@@ -78,15 +82,23 @@ int handle_alias_request(const char* request, alias_request_record* record) {
         !record->command_name) {
         return answer_handled;
     }
+    // The commands are told by name in any letter case: the host passes the
+    // first registered name that matches the typed one so, which may be an
+    // alias's ("/ListAlias" from an older alias file). Such an alias never
+    // takes the command's place.
     const char* command_name = record->command_name;
-    if (std::strcmp(command_name, "/addalias") == 0) {
+    if (ascii_equal_ignoring_case(command_name, "/addalias")) {
         return run_management_command(&add_alias_command, record->text);
     }
-    if (std::strcmp(command_name, "/delalias") == 0) {
+    if (ascii_equal_ignoring_case(command_name, "/delalias")) {
         return run_management_command(&delete_alias_command, record->text);
     }
-    if (std::strcmp(command_name, "/edalias") == 0) {
+    if (ascii_equal_ignoring_case(command_name, "/edalias")) {
         return run_management_command(&edit_alias_command, record->text);
+    }
+    if (ascii_equal_ignoring_case(command_name, "/listalias")) {
+        present_alias_listing();
+        return answer_handled;
     }
     return expand_alias(command_name, record->text);
 }

@@ -11,8 +11,8 @@
 // line of the host can hold: the host's message editor is an edit control,
 // whose standard limit is 32767 characters, so the buffer that carries a
 // typed line is at least that big. A longer expansion is not sent (answer 1,
-// line unchanged). The preferences page reads at most 32599 characters, so
-// every expansion made there fits.
+// line unchanged): the host sends the line as typed. The preferences page
+// stores longer ones whole; they are kept, not sent.
 constexpr size_t expansion_copy_limit = 32767;
 
 // Named in every alias_record. Answers 0 when text now holds an alias's

@@ -14,6 +14,15 @@ static char empty_expansion[] = "";
 static alias_record* command_records = nullptr;
 
 bool is_command_name(const char* name) {
+    for (const char* command : command_names) {
+        if (ascii_equal_ignoring_case(name, command)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_exact_command_name(const char* name) {
     if (!name) {
         return false;
     }

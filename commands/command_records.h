@@ -3,9 +3,12 @@
 // the alias table, so no lookup, listing or save sees them.
 #pragma once
 
-// True for "/addalias", "/delalias", "/edalias" and "/listalias", compared
-// exactly, letter case included.
+// True for "/addalias", "/delalias", "/edalias" and "/listalias" in any
+// letter case of ASCII ("/ListAlias"): the host hands a command over under
+// the first registered name that matches so, so no alias may bear one.
 bool is_command_name(const char* name);
+// True for the four names spelt exactly, letter case included.
+bool is_exact_command_name(const char* name);
 
 // Builds and registers the four records, in that order; does nothing while
 // they exist.

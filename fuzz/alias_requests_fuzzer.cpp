@@ -50,8 +50,8 @@ void stop() {
     fuzz_check(registered_records().empty(), "stop unregisters everything");
 }
 
-void present(const char* text) {
-    fuzz_check(text && std::strlen(text) > 0, "a listing to show");
+void present() {
+    fuzz_check(!format_alias_listing(40).empty(), "a listing to show");
 }
 
 // The table, the host and the file agree; once a save has happened the file
@@ -96,7 +96,7 @@ void send(unsigned char selector, const std::string& text) {
 
     const alias_record* alias = find_alias(name.c_str());
     std::string expansion = alias ? alias->expansion : "";
-    bool management = name == "/addalias" || name == "/delalias" || name == "/edalias";
+    bool management = is_command_name(name.c_str());
     bool is_request = std::strcmp(request, "edit_aliasFree") != 0;
     int answer = alias_callback(nullptr, nullptr, request, &record);
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "host/common_controls.h"
+#include "host/console_input.h"
 #include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
@@ -143,12 +144,14 @@ int main(int argc, char** argv) {
     send_event("initialLoad");
     send_load(directory);
     send_event("start");
+    ansi_console_output console_output;
     if (options.prefs) {
         run_preferences_window();
     }
     if (options.script.empty()) {
         std::fputs("Type a line to send it; :prefs opens the preferences window, :quit ends.\n", stderr);
-        run_lines(std::cin, false);
+        console_input_stream console;
+        run_lines(console_input_stream::is_console() ? static_cast<std::istream&>(console) : std::cin, false);
     } else {
         std::ifstream script(options.script, std::ios::binary);
         if (!script) {

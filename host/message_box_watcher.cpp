@@ -39,7 +39,7 @@ void message_box_watcher::watch() {
             Sleep(10);
             continue;
         }
-        seen_message_box_record seen;
+        seen_message_box_record seen{};
         char text[4096] = {};
         GetWindowTextA(box, text, sizeof text);
         seen.title = text;
@@ -54,6 +54,8 @@ void message_box_watcher::watch() {
                 break;
             }
         }
+        GetWindowRect(box, &seen.frame);
+        GetWindowRect(GetDlgItem(box, IDOK), &seen.ok_button);
         if (on_box_) {
             on_box_(seen);
         }

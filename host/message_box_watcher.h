@@ -18,6 +18,8 @@ struct seen_message_box_record {
     std::string text;
     HWND owner;
     HICON icon;  // the icon it shows, null for none
+    RECT frame;      // the box on the screen
+    RECT ok_button;  // its OK button on the screen
 };
 
 class message_box_watcher {

@@ -36,8 +36,9 @@ void write_identity(plugin_info_record* record);
 // Answers every broadcast message with 0.
 int HOST_CALL broadcast_callback();
 
-// Shows the list of aliases that "/listalias" builds, in a box of its own.
-void show_alias_listing(const char* text);
+// Shows the list of aliases that "/listalias" asks for, in a box of its own
+// that fits the screen's work area.
+void show_alias_listing();
 
 // Shows what the alias store tells about the alias file, in a warning box.
 void show_save_warning(const char* text);

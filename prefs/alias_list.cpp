@@ -56,7 +56,13 @@ static int picked_row() {
     return -1;
 }
 
+void prepare_alias_list(HWND list) {
+    DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+}
+
 void fill_alias_list() {
+    own_list_change_record own_change;
     HWND list = page_state.list_window;
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     for (size_t i = 0; i < alias_count(); ++i) {
@@ -70,17 +76,34 @@ void fill_alias_list() {
 }
 
 std::string list_cell_text(HWND list, int row, int column) {
-    std::vector<char> buffer(text_buffer_size, '\0');
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = text_buffer_size;
-    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-    // The list view may answer with a text of its own instead of filling ours.
-    return item.pszText ? std::string(item.pszText) : std::string();
+    // The list answers with the length it copied: a text that filled the
+    // buffer may have been cut, so it is read again into twice the room.
+    for (size_t room = 256;; room *= 2) {
+        std::vector<char> buffer(room, '\0');
+        LVITEMA item = {};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(room);
+        LRESULT copied = SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+        // The list view may answer with a text of its own instead of filling ours.
+        if (item.pszText != buffer.data()) {
+            return item.pszText ? std::string(item.pszText) : std::string();
+        }
+        if (static_cast<size_t>(copied) + 1 < room || room > (1u << 30)) {
+            return std::string(buffer.data());
+        }
+    }
+}
+
+const alias_record* alias_of_row(int row) {
+    if (row < 0) {
+        return nullptr;
+    }
+    return find_alias(list_cell_text(page_state.list_window, row, 0).c_str());
 }
 
 void set_row_selected(HWND list, int row, bool selected) {
+    own_list_change_record own_change;
     LVITEMA item = {};
     item.state = selected ? LVIS_SELECTED : 0;
     item.stateMask = LVIS_SELECTED;

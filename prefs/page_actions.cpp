@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_record.h"
 #include "aliases/alias_table.h"
+#include "commands/command_records.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
 #include "prefs/page_state.h"
@@ -26,14 +28,34 @@ typed_name_record typed_name(const std::string& text) {
     return {"/" + text, text};
 }
 
+// The box's whole text: the boxes take texts of any length.
 std::string box_text(HWND page, int box) {
-    std::vector<char> buffer(text_buffer_size, '\0');
-    GetDlgItemTextA(page, box, buffer.data(), text_buffer_size);
+    int length = GetWindowTextLengthA(GetDlgItem(page, box));
+    std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    GetDlgItemTextA(page, box, buffer.data(), static_cast<int>(buffer.size()));
     return buffer.data();
 }
 
 void show_error(HWND page, const char* text) {
     MessageBoxA(page, text, "Error", MB_OK | MB_ICONINFORMATION);
+}
+
+// The refusal of a name as Add and a renaming make it, or null for a name
+// that can be used. A name with a space could never be sent: the host sends
+// "/my sig" as typed, and "brb " would look like "/brb" in the list. A
+// command's name in any letter case would be taken as the command.
+const char* name_refusal(const typed_name_record& name) {
+    // "/" alone is the empty name with its "/".
+    if (name.bare.empty()) {
+        return "Cannot add NULL alias";
+    }
+    if (name.bare.find(' ') != std::string::npos) {
+        return "Alias names cannot contain spaces";
+    }
+    if (is_command_name(name.full.c_str())) {
+        return "Error adding alias!";
+    }
+    return nullptr;
 }
 
 void focus_alias_box(HWND page) {
@@ -79,13 +101,19 @@ void add_from_boxes(HWND page) {
     std::string name_text = box_text(page, IDC_ALIAS);
     std::string expansion = box_text(page, IDC_EXPANSION);
     typed_name_record name = typed_name(name_text);
-    // "/" alone is the empty name with its "/".
-    if (name.bare.empty()) {
-        show_error(page, "Cannot add NULL alias");
+    // An empty name is told before a missing expansion, any other refusal
+    // of the name after it.
+    const char* refusal = name_refusal(name);
+    if (refusal && name.bare.empty()) {
+        show_error(page, refusal);
         return;
     }
     if (expansion.empty()) {
         show_error(page, "Can't add an alias without an expansion");
+        return;
+    }
+    if (refusal) {
+        show_error(page, refusal);
         return;
     }
     if (find_alias(name.full.c_str())) {
@@ -111,9 +139,53 @@ void remove_picked_alias(HWND page) {
     focus_alias_box(page);
 }
 
+void rename_row_alias(HWND page, int row, const char* label) {
+    // Escape, or a label edit the list ended itself.
+    if (!label) {
+        return;
+    }
+    const alias_record* alias = alias_of_row(row);
+    if (!alias) {
+        return;
+    }
+    typed_name_record name = typed_name(label);
+    if (name.full == alias->name) {
+        return;
+    }
+    if (const char* refusal = name_refusal(name)) {
+        show_error(page, refusal);
+        return;
+    }
+    // The alias itself may be found: a new letter case of its own name.
+    const alias_record* holder = find_alias(name.full.c_str());
+    if (holder && holder != alias) {
+        show_error(page, "Error adding alias!");
+        return;
+    }
+    std::string old_name = alias->name;
+    std::string expansion = alias->expansion;
+    bool picked = page_state.selected_item != -1 && alias_name_equal(page_state.picked_name.c_str(), old_name.c_str());
+    // One step of the table: the alias moves to the end, alias.txt is
+    // written once, and when it cannot be done the old alias stays.
+    if (!::replace_alias(old_name.c_str(), name.bare.c_str(), expansion.c_str())) {
+        show_error(page, "Error adding alias!");
+        return;
+    }
+    if (picked) {
+        page_state.picked_name = name.full;
+    }
+    fill_alias_list();
+    if (picked) {
+        SetDlgItemTextA(page, IDC_ALIAS, name.full.c_str());
+        SetDlgItemTextA(page, IDC_EXPANSION, expansion.c_str());
+    }
+}
+
+// Every row, not only the picked one: a row left highlighted would be picked
+// while the page acts on none.
 void clear_page(HWND page) {
     SetDlgItemTextA(page, IDC_ALIAS, "");
     SetDlgItemTextA(page, IDC_EXPANSION, "");
-    set_row_selected(page_state.list_window, page_state.selected_item, false);
+    set_row_selected(page_state.list_window, -1, false);
     page_state.selected_item = -1;
 }

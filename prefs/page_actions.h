@@ -12,6 +12,11 @@ void add_from_boxes(HWND page);
 // table again and nothing is picked.
 void remove_picked_alias(HWND page);
 
-// Empties both boxes, deselects the picked row (every row when none is
-// picked) and forgets the pick.
+// A label edited in place on row: a new name renames the row's alias, with
+// the checks of Add and refused when another alias has the name; it moves
+// to the end like any changed alias. A null label (Escape) or the name
+// unchanged does nothing. The list always keeps the label the page gives it.
+void rename_row_alias(HWND page, int row, const char* label);
+
+// Empties both boxes, deselects every row and forgets the pick.
 void clear_page(HWND page);

@@ -1,5 +1,6 @@
-// The dialog procedure of the preferences page: a click on the list picks an
-// alias into the boxes, and the buttons "Add", "Remove" and "Clear" act.
+// The dialog procedure of the preferences page: the row the list highlights
+// is picked and its alias shown in the boxes, a label edited in place renames
+// its alias, and the buttons "Add", "Remove" and "Clear" act.
 #pragma once
 
 #include <windows.h>

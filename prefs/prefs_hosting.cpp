@@ -78,6 +78,8 @@ static void hide_page() {
         return;
     }
     ShowWindow(page_state.page_window, SW_HIDE);
+    // The pick outlives the rows.
+    own_list_change_record own_change;
     SendMessageA(page_state.list_window, LVM_DELETEALLITEMS, 0, 0);
 }
 
@@ -104,6 +106,8 @@ void remove_page() {
     if (!page_exists()) {
         return;
     }
+    // The pick outlives the page.
+    own_list_change_record own_change;
     remove_dialog(page_state.page_window);
     page_state.page_window = nullptr;
     page_state.list_window = nullptr;

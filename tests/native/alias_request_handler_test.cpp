@@ -16,8 +16,8 @@ protected:
     void SetUp() override {
         alias_store_test::SetUp();
         start(&alias_callback);
-        presented.clear();
-        set_alias_listing_presenter([](const char* text) { presented.push_back(text); });
+        presented = 0;
+        set_alias_listing_presenter([] { ++presented; });
     }
     void TearDown() override {
         set_alias_listing_presenter(nullptr);
@@ -36,9 +36,9 @@ protected:
     std::string text() const { return buffer.c_str(); }
 
     std::string buffer;
-    static std::vector<std::string> presented;
+    static int presented;
 };
-std::vector<std::string> alias_request_handler_test::presented;
+int alias_request_handler_test::presented = 0;
 
 TEST_F(alias_request_handler_test, management_commands_change_the_table_and_answer_one) {
     EXPECT_EQ(send("/addalias", "/addalias brb be right back"), 1);
@@ -53,12 +53,48 @@ TEST_F(alias_request_handler_test, management_commands_change_the_table_and_answ
     EXPECT_EQ(text(), "/brb");
 }
 
-TEST_F(alias_request_handler_test, command_names_are_compared_exactly) {
+TEST_F(alias_request_handler_test, commands_are_told_by_name_in_any_letter_case) {
     EXPECT_EQ(send("/ADDALIAS", "/ADDALIAS brb x"), 1);
-    EXPECT_TRUE(table().empty()) << "not the management command";
-    EXPECT_TRUE(is_command_name("/listalias"));
-    EXPECT_FALSE(is_command_name("/ListAlias"));
-    EXPECT_FALSE(is_command_name(nullptr));
+    EXPECT_EQ(send("/EdAlias", "/EdAlias hi there"), 1);
+    EXPECT_EQ(table(), (alias_list{{"/brb", "x"}, {"/hi", "there"}}));
+    EXPECT_EQ(send("/DELALIAS", "/DELALIAS brb confirm"), 1);
+    EXPECT_EQ(table(), (alias_list{{"/hi", "there"}}));
+    struct {
+        const char* name;
+        bool any_case, exact;
+    } names[] = {{"/listalias", true, true}, {"/ListAlias", true, false}, {"/ADDALIAS", true, false},
+                 {"/edalias", true, true},   {"/delalias ", false, false}, {"listalias", false, false},
+                 {"/listaliases", false, false}, {nullptr, false, false}};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.name ? name.name : "(null)");
+        EXPECT_EQ(is_command_name(name.name), name.any_case);
+        EXPECT_EQ(is_exact_command_name(name.name), name.exact);
+    }
+}
+
+TEST_F(alias_request_handler_test, no_alias_is_made_of_a_command_name_in_any_letter_case) {
+    for (const char* line : {"/addalias ListAlias ok list", "/addalias ADDALIAS oops", "/edalias EdAlias x",
+                             "/edalias listalias x", "/addalias delalias x"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(send("/addalias", line), 1);
+    }
+    EXPECT_TRUE(table().empty());
+}
+
+TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_never_takes_its_place) {
+    add_alias("ListAlias", "ok list");
+    add_alias("AddAlias", "oops");
+    EXPECT_EQ(send("/ListAlias", "/ListAlias"), 1);
+    EXPECT_EQ(text(), "/ListAlias");
+    EXPECT_EQ(presented, 1) << "the listing, not the alias";
+    EXPECT_EQ(send("/AddAlias", "/AddAlias baz qux"), 1);
+    EXPECT_EQ(text(), "/AddAlias baz qux");
+    EXPECT_EQ(table(), (alias_list{{"/ListAlias", "ok list"}, {"/AddAlias", "oops"}, {"/baz", "qux"}}));
+    EXPECT_EQ(send("/edalias", "/edalias addalias other"), 1) << "nor changed into another one";
+    EXPECT_EQ(send("/delalias", "/delalias addalias confirm"), 1) << "the exact name is no alias name";
+    EXPECT_EQ(table().size(), 3u);
+    EXPECT_EQ(send("/delalias", "/delalias AddAlias confirm"), 1) << "but it can be deleted";
+    EXPECT_EQ(table(), (alias_list{{"/ListAlias", "ok list"}, {"/baz", "qux"}}));
 }
 
 TEST_F(alias_request_handler_test, an_expansion_too_long_for_the_buffer_is_not_copied) {
@@ -70,27 +106,37 @@ TEST_F(alias_request_handler_test, an_expansion_too_long_for_the_buffer_is_not_c
     EXPECT_EQ(text(), "/over typed");
 }
 
-TEST_F(alias_request_handler_test, listalias_presents_the_table_unless_an_alias_bears_the_name) {
+TEST_F(alias_request_handler_test, listalias_asks_the_shell_to_present_the_listing) {
     EXPECT_EQ(send("/listalias", "/listalias"), 1);
-    add_alias("brb", "be right back");
+    EXPECT_EQ(send("/LISTALIAS", "/LISTALIAS and more"), 1);
+    EXPECT_EQ(text(), "/LISTALIAS and more");
+    EXPECT_EQ(presented, 2);
+    set_alias_listing_presenter(nullptr);
     EXPECT_EQ(send("/listalias", "/listalias"), 1);
-    EXPECT_EQ(presented, (std::vector<std::string>{"No aliases defined.", "/brb\tbe right back"}));
-    add_alias("listalias", "mine");
-    presented.clear();
-    EXPECT_EQ(send("/listalias", "/listalias"), 0);
-    EXPECT_EQ(text(), "mine");
-    EXPECT_TRUE(presented.empty());
 }
 
-TEST_F(alias_request_handler_test, a_long_listing_is_cut_to_fit_a_screen) {
-    for (size_t i = 0; i < listing_alias_limit + 5; ++i) {
-        add_alias(("a" + std::to_string(i)).c_str(), std::string(500, 'x').c_str());
+TEST_F(alias_request_handler_test, the_listing_takes_the_lines_it_is_given) {
+    EXPECT_EQ(format_alias_listing(10), "No aliases defined.");
+    add_alias("brb", "be right back");
+    add_alias("hi", "Hello!");
+    add_alias("long", std::string(500, 'x').c_str());
+    const std::string more = " more: every alias is on the Aliases page in Preferences.";
+    const std::string cut = "/long\t" + std::string(listing_line_limit - 9, 'x') + "...";
+    struct {
+        size_t room;
+        std::string listing;
+    } cases[] = {
+        {3, "/brb\tbe right back\n/hi\tHello!\n" + cut},
+        {100, "/brb\tbe right back\n/hi\tHello!\n" + cut},
+        {2, "/brb\tbe right back\n... and 2" + more},
+        {1, "... and 3" + more},
+        {0, "... and 3" + more},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        EXPECT_EQ(format_alias_listing(c.room), c.listing);
     }
-    std::string listing = format_alias_listing();
-    size_t lines = std::count(listing.begin(), listing.end(), '\n') + 1;
-    EXPECT_EQ(lines, listing_alias_limit + 1);
-    EXPECT_NE(listing.find("\n... and 5 more"), std::string::npos);
-    EXPECT_EQ(listing.substr(0, listing.find('\n')).size(), listing_line_limit);
+    EXPECT_EQ(cut.size(), listing_line_limit);
 }
 
 TEST_F(alias_request_handler_test, the_command_records_come_and_go_with_start_and_stop) {

@@ -55,10 +55,15 @@ TEST_F(alias_commands, each_command_does_what_it_says_and_refuses_the_rest) {
         {"a second space before the expansion is kept",
          {{"/addalias hi  x", 1, ""}, {"/hi", 0, " x"}},
          {{"/hi", " x"}}},
-        {"the command names are refused, in lower case only",
+        {"the command names are refused in any letter case",
          {{"/addalias listalias x", 1, ""}, {"/addalias edalias x", 1, ""}, {"/addalias addalias x", 1, ""},
-          {"/addalias delalias x", 1, ""}, {"/addalias ListAlias x", 1, ""}},
-         {{"/ListAlias", "x"}}},
+          {"/addalias delalias x", 1, ""}, {"/addalias ListAlias ok list", 1, ""}, {"/addalias ADDALIAS x", 1, ""},
+          {"/edalias EdAlias x", 1, ""}, {"/edalias DELALIAS x", 1, ""}},
+         {}},
+        {"the commands are taken in any letter case",
+         {{"/AddAlias hi there", 1, ""}, {"/EDALIAS hi you", 1, ""}, {"/hi", 0, "you"},
+          {"/DelAlias hi confirm", 1, ""}, {"/hi", not_for_plugin, "/hi"}},
+         {}},
         {"an existing name in another case is not added again",
          {{"/addalias brb 1", 1, ""}, {"/addalias BRB 2", 1, ""}, {"/brb", 0, "1"}},
          {{"/brb", "1"}}},
@@ -144,7 +149,7 @@ TEST_F(alias_commands, requests_are_told_by_name_not_by_record) {
         {"edit_aliasFree", "/brb", 1, "/brb typed"},
         {"something else", "/brb", 1, "/brb typed"},
         {nullptr, "/brb", 1, "/brb typed"},
-        {"edit_aliasRequest", "/ADDALIAS", 1, "/brb typed"},  // not the command: no alias bears it
+        {"edit_aliasRequest", "/ADDALIAS", 1, "/brb typed"},  // the command, refusing a line of one word
         {"edit_aliasRequest", "/nope", 1, "/brb typed"},
         {"edit_aliasRequest", nullptr, 1, "/brb typed"},
     };
@@ -169,29 +174,46 @@ TEST_F(alias_commands, listalias_shows_the_aliases_in_a_box) {
     EXPECT_EQ(send_line("/listalias").answer, 1);
     send_line("/addalias brb be right back");
     send_line("/addalias hi Hello!");
-    EXPECT_EQ(send_line("/listalias").answer, 1);
-    for (int i = 0; i < 45; ++i) {
-        send_line("/addalias a" + std::to_string(i) + " " + std::string(200, 'x'));
-    }
+    send_line("/addalias long " + std::string(200, 'x'));
     EXPECT_EQ(send_line("/LISTALIAS").answer, 1);
     std::vector<seen_message_box_record> boxes = watcher.take();
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes) {
         EXPECT_EQ(box.title, "Aliases");
         EXPECT_EQ(box.owner, nullptr);
     }
     EXPECT_EQ(boxes[0].text, "No aliases defined.");
-    EXPECT_EQ(boxes[1].text, "/brb\tbe right back\n/hi\tHello!");
-    EXPECT_NE(boxes[2].text.find("\n... and 7 more"), std::string::npos) << boxes[2].text;
-    EXPECT_EQ(boxes[2].text.find(std::string(200, 'x')), std::string::npos) << "long lines are cut";
-    EXPECT_EQ(registered_aliases().size(), 47u);
+    EXPECT_EQ(boxes[1].text, "/brb\tbe right back\n/hi\tHello!\n/long\t" + std::string(91, 'x') + "...")
+        << "long lines are cut";
 }
 
-TEST_F(alias_commands, an_alias_named_listalias_is_expanded) {
+// An alias of a command's name left in alias.txt by an older version: listed
+// and removable, never sent in the command's place, whichever of the two the
+// host registered first.
+TEST_F(alias_commands, an_alias_of_a_command_name_in_the_file_never_takes_its_place) {
     stop_and_unload();
-    write_file_bytes(alias_file(), "/listalias\r\nmy list\r\n");
+    const alias_list file = {{"/ListAlias", "ok list"}, {"/AddAlias", "oops"}, {"/listalias", "my list"}};
+    write_file_bytes(alias_file(), file_of(file));
     load_and_start();
-    EXPECT_EQ(send_line("/listalias").sent, "my list");
+    message_box_watcher watcher;
+    EXPECT_EQ(send_line("/listalias").answer, 1);
+    EXPECT_EQ(send_line("/ListAlias").sent, "");
+    std::vector<seen_message_box_record> boxes = watcher.take();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "/ListAlias\tok list\n/AddAlias\toops\n/listalias\tmy list");
+    sent_line_record added = send_line("/addalias baz qux");
+    EXPECT_TRUE(added.to_plugin);
+    EXPECT_EQ(added.answer, 1);
+    EXPECT_EQ(added.sent, "") << "not \"oops\"";
+    alias_list after = file;
+    after.emplace_back("/baz", "qux");
+    EXPECT_EQ(read_file_bytes(alias_file()), file_of(after));
+    send_line("/delalias AddAlias confirm");
+    after.erase(after.begin() + 1);
+    EXPECT_EQ(read_file_bytes(alias_file()), file_of(after));
+    // registered_aliases() leaves out the exact command names.
+    EXPECT_EQ(registered_aliases(), (alias_list{{"/ListAlias", "ok list"}, {"/baz", "qux"}}));
+    EXPECT_EQ(registered_commands().size(), 3u + 4u);
 }
 
 }  // namespace

@@ -94,16 +94,128 @@ TEST_F(prefs_dialog, with_several_rows_selected_a_click_picks_the_first_from_the
     expect_aliases(without(file_aliases, "/hi"));
 }
 
-TEST_F(prefs_dialog, selecting_with_the_keyboard_is_no_pick) {
-    click_row(0);
+TEST_F(prefs_dialog, the_pick_follows_the_highlight_moved_with_the_keyboard) {
+    click_row(1);
     SetFocus(page_list());
-    SendMessageA(page_list(), WM_KEYDOWN, VK_DOWN, 0);
-    SendMessageA(page_list(), WM_KEYDOWN, VK_DOWN, 0);
+    press_key(page_list(), VK_DOWN);
     EXPECT_EQ(selected_rows(), std::vector<int>{2});
-    expect_boxes("/brb", "be right back");
+    expect_boxes("/sig", "-- me");
+    press_key(page_list(), VK_DOWN);
+    press_key(page_list(), VK_UP);
+    press_key(page_list(), VK_UP);
+    EXPECT_EQ(selected_rows(), std::vector<int>{1});
+    expect_boxes("/hi", "Hello there!");
+    press_key(page_list(), VK_END);
+    expect_boxes("/ty", "thank you");
     press(IDC_REMOVE);
     EXPECT_TRUE(error_texts().empty());
-    expect_aliases(without(file_aliases, "/brb"));
+    expect_aliases(without(file_aliases, "/ty"));
+    EXPECT_TRUE(selected_rows().empty());
+}
+
+TEST_F(prefs_dialog, a_highlight_moved_by_the_mouse_is_picked_too) {
+    struct {
+        const char* what;
+        void (*act)();
+        std::vector<int> highlighted;
+        std::string name, expansion;
+    } steps[] = {
+        {"a click on the expansion cell selects the whole row", [] { click_cell(2, 1); }, {2}, "/sig", "-- me"},
+        {"a control click adds a row above: the first from the top is picked",
+         [] { click_row(0, MK_CONTROL); }, {0, 2}, "/brb", "be right back"},
+        {"a control click takes the top row away again", [] { click_row(0, MK_CONTROL); }, {2}, "/sig", "-- me"},
+        {"a click below the rows picks nothing", [] { click_below_rows(); }, {}, "", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(selected_rows(), step.highlighted);
+        expect_boxes(step.name, step.expansion);
+    }
+    EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+TEST_F(prefs_dialog, the_list_highlights_whole_rows_and_shows_cut_texts_in_a_tip) {
+    DWORD styles = static_cast<DWORD>(SendMessageA(page_list(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    EXPECT_EQ(styles & (LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP));
+}
+
+int text_width(const std::string& text) {
+    HDC device = GetDC(page_list());
+    HGDIOBJ old_font = SelectObject(device, reinterpret_cast<HFONT>(SendMessageA(page_list(), WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32A(device, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(device, old_font);
+    ReleaseDC(page_list(), device);
+    return size.cx;
+}
+
+TEST_F(prefs_dialog, a_cut_text_shows_whole_in_a_tip_over_its_cell) {
+    const std::string signature = "-- sent from the desk of " + std::string(60, 's');
+    const std::string long_name = "/" + std::string(40, 'n');
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of({{"/hi", "Hello there!"}, {"/sig", signature}, {long_name, "x"}}));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    struct {
+        const char* what;
+        int row, column;
+        std::string tip;  // "" for none
+    } cases[] = {
+        {"a text the list shows whole", 0, 1, ""},
+        {"an expansion cut by the list's edge", 1, 1, signature},
+        {"a short name", 1, 0, ""},
+        {"a name cut by its column", 2, 0, long_name},
+        {"an expansion that fits", 2, 1, ""},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        hover_cell(item.row, item.column);
+        std::vector<shown_tip_record> tips = shown_tips();
+        if (item.tip.empty()) {
+            EXPECT_TRUE(tips.empty()) << tips.front().text;
+            continue;
+        }
+        ASSERT_EQ(tips.size(), 1u);
+        // The tip gives out at most 79 bytes of its text; it is as wide as the whole.
+        ASSERT_FALSE(tips[0].text.empty());
+        EXPECT_EQ(item.tip.substr(0, tips[0].text.size()), tips[0].text);
+        EXPECT_GE(tips[0].rect.right - tips[0].rect.left, text_width(item.tip));
+        RECT cell = {};
+        cell.top = item.column;
+        cell.left = LVIR_LABEL;
+        SendMessageA(page_list(), LVM_GETSUBITEMRECT, item.row, reinterpret_cast<LPARAM>(&cell));
+        MapWindowPoints(page_list(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+        EXPECT_NEAR(tips[0].rect.top, cell.top, 2) << "over the cell";
+        EXPECT_NEAR(tips[0].rect.left, cell.left, 2) << "over the cell";
+    }
+    SendMessageA(page_list(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(shown_tips().empty()) << "gone with the mouse";
+}
+
+// A text longer than the list shows, or than the boxes took before, goes
+// through the boxes whole: nothing stored is shorter than what is shown.
+TEST_F(prefs_dialog, texts_of_any_length_go_through_the_boxes_whole) {
+    const std::string long_text(40000, 'e');
+    const std::string signature = "-- " + std::string(120, 's');
+    stop_and_unload();
+    const alias_list aliases = {{"/long", long_text}, {"/sig", signature}};
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    click_row(0);
+    expect_boxes("/long", long_text);
+    press(IDC_ADD);
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases({{"/sig", signature}, {"/long", long_text}});
+    click_row(0);
+    expect_boxes("/sig", signature);
+    type_into_box(IDC_EXPANSION, long_text + "!");
+    EXPECT_EQ(box_text(IDC_EXPANSION), long_text + "!") << "typed and pasted texts are not cut either";
+    type_into_box(IDC_ALIAS, "/" + std::string(300, 'n'));
+    press(IDC_ADD);
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases({{"/sig", signature}, {"/long", long_text}, {"/" + std::string(300, 'n'), long_text + "!"}});
 }
 
 TEST_F(prefs_dialog, refused_adds_change_nothing) {
@@ -121,6 +233,14 @@ TEST_F(prefs_dialog, refused_adds_change_nothing) {
         {"an existing alias is not removed for an expansion the file cannot hold", "/brb", "back\x1a soon",
          "Error adding alias!"},
         {"likewise typed without its \"/\"", "hi", "\x1a", "Error adding alias!"},
+        {"a name with a space could never be sent", "my sig", "x", "Alias names cannot contain spaces"},
+        {"a space at its end would look like another alias", "brb ", "x", "Alias names cannot contain spaces"},
+        {"blanks alone", "  ", "x", "Alias names cannot contain spaces"},
+        {"with its \"/\"", "/ sig", "x", "Alias names cannot contain spaces"},
+        {"a missing expansion is told first", "my sig", "", "Can't add an alias without an expansion"},
+        {"a command's name", "listalias", "x", "Error adding alias!"},
+        {"a command's name in another letter case", "/ListAlias", "ok list", "Error adding alias!"},
+        {"another one", "ADDALIAS", "oops", "Error adding alias!"},
     };
     click_row(2);
     for (const auto& item : cases) {
@@ -141,7 +261,7 @@ TEST_F(prefs_dialog, refused_adds_change_nothing) {
 TEST_F(prefs_dialog, add_of_a_new_name_appends_the_alias_with_one_slash) {
     struct {
         std::string typed, stored;
-    } cases[] = {{"afk", "/afk"}, {"/omw", "/omw"}, {"  ", "/  "}, {"//x", "//x"}, {"Tab\tName", "/Tab\tName"}};
+    } cases[] = {{"afk", "/afk"}, {"/omw", "/omw"}, {"//x", "//x"}, {"Tab\tName", "/Tab\tName"}, {"/listaliases", "/listaliases"}};
     alias_list expected = file_aliases;
     for (const auto& item : cases) {
         SCOPED_TRACE(item.typed);
@@ -291,15 +411,77 @@ TEST_F(prefs_dialog, clear_empties_the_boxes_and_deselects) {
     EXPECT_TRUE(stand_in_host.requests.empty());
 }
 
-TEST_F(prefs_dialog, a_label_edited_in_place_is_not_taken) {
-    SetFocus(page_list());
-    HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, 1, 0));
-    ASSERT_NE(editor, nullptr);
-    SetWindowTextA(editor, "/renamed");
-    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_FALSE(IsWindow(editor));
-    expect_aliases(file_aliases);
+TEST_F(prefs_dialog, a_label_edited_in_place_renames_the_alias) {
+    struct {
+        std::string typed, stored;
+    } cases[] = {{"/hello", "/hello"}, {"howdy", "/howdy"}, {"/HOWDY", "/HOWDY"}};
+    std::string current = "/hi";
+    alias_list expected = file_aliases;
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.typed);
+        clear_requests();
+        int row = static_cast<int>(expected.size()) - 1;
+        for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+            if (expected[i].first == current) {
+                row = i;
+            }
+        }
+        ASSERT_TRUE(edit_label(row, item.typed));
+        EXPECT_TRUE(error_texts().empty());
+        expected = with(without(expected, current), item.stored, "Hello there!");
+        expect_aliases(expected);
+        ASSERT_EQ(request_names(), (texts{"editAliasUnregister", "editAliasRegister"})) << "one step of the table";
+        EXPECT_EQ(stand_in_host.requests[0].name, current);
+        current = item.stored;
+    }
+    SCOPED_TRACE("Add and Remove know the new name");
+    fill_boxes("howdy", "Howdy!");
+    press(IDC_ADD);
+    expect_aliases(with(without(expected, "/HOWDY"), "/howdy", "Howdy!"));
+}
+
+TEST_F(prefs_dialog, a_label_edit_that_ends_unchanged_or_is_refused_changes_nothing) {
+    struct {
+        const char* what;
+        std::string typed;
+        WPARAM key;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"Escape", "/hello", VK_ESCAPE, {}},
+        {"the same name", "/hi", VK_RETURN, {}},
+        {"the same name without its \"/\"", "hi", VK_RETURN, {}},
+        {"an empty label: the list ends the edit as on Escape", "", VK_RETURN, {}},
+        {"a \"/\" alone", "/", VK_RETURN, {"Cannot add NULL alias"}},
+        {"a name with a space", "/h i", VK_RETURN, {"Alias names cannot contain spaces"}},
+        {"a command's name", "/edalias", VK_RETURN, {"Error adding alias!"}},
+        {"a command's name in another case", "ListAlias", VK_RETURN, {"Error adding alias!"}},
+        {"another alias's name", "/brb", VK_RETURN, {"Error adding alias!"}},
+        {"another alias's name in another case", "TY", VK_RETURN, {"Error adding alias!"}},
+        {"a name the file cannot hold", "/h\x1ai", VK_RETURN, {"Error adding alias!"}},
+    };
+    // A label is edited on the highlighted row: a click on it starts the edit.
+    click_row(1);
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        ASSERT_TRUE(edit_label(1, item.typed, item.key));
+        EXPECT_EQ(error_texts(), item.messages);
+        expect_aliases(file_aliases);
+        EXPECT_EQ(selected_rows(), std::vector<int>{1});
+        expect_boxes("/hi", "Hello there!");
+    }
     EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+TEST_F(prefs_dialog, renaming_the_picked_alias_keeps_it_picked_under_its_new_name) {
+    click_row(1);
+    ASSERT_TRUE(edit_label(1, "/hello"));
+    EXPECT_TRUE(error_texts().empty());
+    alias_list expected = with(without(file_aliases, "/hi"), "/hello", "Hello there!");
+    expect_aliases(expected);
+    EXPECT_EQ(selected_rows(), std::vector<int>{3});
+    expect_boxes("/hello", "Hello there!");
+    press(IDC_REMOVE);
+    expect_aliases(without(expected, "/hello"));
 }
 
 TEST_F(prefs_dialog, after_stop_the_page_lists_nothing_and_its_buttons_change_nothing) {

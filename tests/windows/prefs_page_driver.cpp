@@ -25,9 +25,14 @@ HWND page_list() {
 }
 
 std::string box_text(int id) {
-    char text[40000] = {};
-    GetDlgItemTextA(page_window(), id, text, sizeof text);
-    return text;
+    std::string text(GetWindowTextLengthA(page_control(id)) + 1, '\0');
+    GetDlgItemTextA(page_window(), id, &text[0], static_cast<int>(text.size()));
+    return text.c_str();
+}
+
+void type_into_box(int id, const std::string& text) {
+    SendMessageA(page_control(id), EM_SETSEL, 0, -1);
+    SendMessageA(page_control(id), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void set_box(int id, const std::string& text) {
@@ -57,6 +62,64 @@ void click_row(int row, WPARAM keys) {
     click_at(page_list(), (label.left + label.right) / 2, (label.top + label.bottom) / 2, keys);
 }
 
+void click_cell(int row, int column) {
+    RECT cell = {};
+    cell.top = column;
+    cell.left = LVIR_LABEL;
+    ASSERT_TRUE(SendMessageA(page_list(), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) << row;
+    // Near its left edge: the wide expansion column runs past the list's edge.
+    click_at(page_list(), cell.left + 20, (cell.top + cell.bottom) / 2, 0);
+}
+
+void hover_cell(int row, int column) {
+    RECT cell = {};
+    cell.top = column;
+    cell.left = LVIR_LABEL;
+    ASSERT_TRUE(SendMessageA(page_list(), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) << row;
+    SendMessageA(page_list(), WM_MOUSEMOVE, 0, MAKELPARAM(cell.left + 20, (cell.top + cell.bottom) / 2));
+}
+
+static BOOL CALLBACK note_tip(HWND window, LPARAM found) {
+    char class_name[32] = {};
+    GetClassNameA(window, class_name, sizeof class_name);
+    if (lstrcmpiA(class_name, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(window)) {
+        auto* tips = reinterpret_cast<std::vector<shown_tip_record>*>(found);
+        std::string text(4096, '\0');
+        TTTOOLINFOA tool = {};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        if (SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool))) {
+            tool.lpszText = &text[0];
+            SendMessageA(window, TTM_GETTEXTA, text.size(), reinterpret_cast<LPARAM>(&tool));
+        }
+        RECT rect;
+        GetWindowRect(window, &rect);
+        tips->push_back({text.c_str(), rect});
+    }
+    return TRUE;
+}
+
+std::vector<shown_tip_record> shown_tips() {
+    std::vector<shown_tip_record> tips;
+    EnumThreadWindows(GetCurrentThreadId(), note_tip, reinterpret_cast<LPARAM>(&tips));
+    return tips;
+}
+
+void press_key(HWND window, WPARAM key) {
+    SendMessageA(window, WM_KEYDOWN, key, 0);
+    SendMessageA(window, WM_KEYUP, key, 0xC0000000);
+}
+
+bool edit_label(int row, const std::string& text, WPARAM key) {
+    SetFocus(page_list());
+    HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, row, 0));
+    if (!editor) {
+        return false;
+    }
+    SetWindowTextA(editor, text.c_str());
+    press_key(editor, key);
+    return !IsWindow(editor);
+}
+
 void click_below_rows() {
     HWND list = page_list();
     RECT client;
@@ -73,7 +136,8 @@ void click_below_rows() {
 }
 
 static std::string cell_text(HWND list, int row, int column) {
-    char text[40000] = {};
+    static char text[100000];
+    text[0] = '\0';
     LVITEMA item = {};
     item.iSubItem = column;
     item.pszText = text;

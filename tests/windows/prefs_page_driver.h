@@ -25,11 +25,29 @@ HWND page_control(int id);
 std::string box_text(int id);
 void set_box(int id, const std::string& text);
 void fill_boxes(const std::string& name, const std::string& expansion);
+// Replaces the box's text as typing or pasting does, within the box's limit.
+void type_into_box(int id, const std::string& text);
 void press(int button);  // BM_CLICK, so that the button sends its WM_COMMAND
 
 // A left click at the middle of the row's label, with the mouse keys given
 // (MK_CONTROL, say), so that the list view itself selects and notifies.
 void click_row(int row, WPARAM keys = 0);
+// A left click at the middle of a row's cell of that column.
+void click_cell(int row, int column);
+// The mouse moved onto a row's cell of that column, near its left edge.
+void hover_cell(int row, int column);
+// The tips this thread shows: their texts and where they are on the screen.
+struct shown_tip_record {
+    std::string text;
+    RECT rect;
+};
+std::vector<shown_tip_record> shown_tips();
+// A key pressed and let go, sent to the window (WM_KEYDOWN, WM_KEYUP).
+void press_key(HWND window, WPARAM key);
+// Edits a row's label in place as the user does, in the list's own edit
+// control: its text, then the key that ends the edit (Enter or Escape).
+// True when the edit control has gone afterwards.
+bool edit_label(int row, const std::string& text, WPARAM key = VK_RETURN);
 // A left click in the list below its last row.
 void click_below_rows();
 

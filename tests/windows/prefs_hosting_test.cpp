@@ -163,9 +163,10 @@ TEST_F(prefs_hosting, first_show_creates_announces_places_and_fills_the_page) {
     EXPECT_TRUE(selected_rows().empty());
 }
 
-// The module that holds a window's procedure; null when it is none's.
+// The module that holds the procedure of a window's class; null when it is
+// none's. The class's, not the window's: the page subclasses its list.
 HMODULE window_proc_module(HWND window) {
-    void* proc = reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    void* proc = reinterpret_cast<void*>(GetClassLongPtrW(window, GCLP_WNDPROC));
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        static_cast<const char*>(proc), &module);

@@ -6,6 +6,7 @@
 
 #include "aliases/alias_record.h"
 #include "aliases/alias_table.h"
+#include "bench/name_compare_loop.h"
 #include "bench/native/native_fixture.h"
 
 namespace {
@@ -48,18 +49,19 @@ BENCHMARK(BM_expand_middle)->Apply(per_call_statistics);
 BENCHMARK(BM_expand_last)->Apply(per_call_statistics);
 BENCHMARK(BM_expand_miss)->Apply(per_call_statistics);
 
-// The same records, compared as a lookup that misses compares them.
+// The same records, compared as a lookup that misses compares them, by the
+// benchmark's own loop.
 void BM_compare_names(benchmark::State& state) {
     bench_case_record c = case_of(state);
     case_directory(c);  // the file is written before any timing
     start_alias_store(c);
+    std::vector<const alias_record*> records;
+    for (size_t i = 0; i < c.count; ++i) {
+        records.push_back(alias_at(i));
+    }
     std::string missing = bench_missing_name();
     for (auto _ : state) {
-        size_t equal = 0;
-        for (size_t i = 0; i < c.count; ++i) {
-            equal += alias_name_equal(alias_at(i)->name, missing.c_str()) ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(equal);
+        benchmark::DoNotOptimize(compare_with_each_name(records, missing.c_str()));
     }
     stop_alias_store();
 }

@@ -1,17 +1,18 @@
 // alias_bench.exe: the plug-in's start, changes, expansion and heap at N
-// aliases, each beside its floor, through the real aliases.dll under Wine.
-// Prints one line per figure: platform, expansion size, N, figure, value.
+// aliases, each beside its floor in the same repetition, through the real
+// aliases.dll under Wine. Prints one line per figure and repetition:
+// platform, expansion size, N, repetition, figure, value.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "aliases/alias_record.h"
 #include "bench/bench_data.h"
+#include "bench/name_compare_loop.h"
 #include "bench/windows/baselines.h"
 #include "bench/windows/bench_clock.h"
 #include "bench/bench_registry.h"
@@ -23,12 +24,12 @@ namespace {
 
 struct bench_options_record {
     std::vector<bench_case_record> cases;
-    int repetitions = 7;
+    int repetitions = 9;
 };
 
-void print_figure(const bench_case_record& c, const char* figure, double value) {
-    std::printf("windows\t%u\t%u\t%s\t%.9g\n", static_cast<unsigned>(c.expansion_size),
-                static_cast<unsigned>(c.count), figure, value);
+void print_figure(const bench_case_record& c, int rep, const char* figure, double value) {
+    std::printf("windows\t%u\t%u\t%d\t%s\t%.9g\n", static_cast<unsigned>(c.expansion_size),
+                static_cast<unsigned>(c.count), rep, figure, value);
     std::fflush(stdout);
 }
 
@@ -127,34 +128,23 @@ double time_expansion(const bench_case_record& c, const std::string& name, bool 
     return time_per_call([&] { send(callback, sent); }, 3);
 }
 
-// The fastest of each per-call figure over the repetitions: the machine
-// slows a whole stretch of batches at times.
-typedef std::map<std::string, double> fastest_figures;
-
-void keep_fastest(fastest_figures& fastest, const char* figure, double seconds) {
-    auto it = fastest.find(figure);
-    if (it == fastest.end() || seconds < it->second) {
-        fastest[figure] = seconds;
-    }
-}
-
-void measure_sent_aliases(const bench_case_record& c, fastest_figures& fastest) {
+void measure_sent_aliases(const bench_case_record& c, int rep) {
     size_t last = c.count - 1;
     struct {
         const char* figure;
         size_t index;
     } places[] = {{"expand_first_s", 0}, {"expand_middle_s", c.count / 2}, {"expand_last_s", last}};
     for (const auto& place : places) {
-        keep_fastest(fastest, place.figure,
+        print_figure(c, rep, place.figure,
                      time_expansion(c, bench_alias_name(place.index), true, place.index));
     }
-    keep_fastest(fastest, "expand_miss_s", time_expansion(c, bench_missing_name(), false, 0));
+    print_figure(c, rep, "expand_miss_s", time_expansion(c, bench_missing_name(), false, 0));
     // The same records the table holds, compared as a miss compares them.
     std::vector<alias_record*> aliases(bench_registry.registered.begin(),
                                        bench_registry.registered.begin() + c.count);
     std::string missing = bench_missing_name();
     volatile size_t sink = 0;
-    keep_fastest(fastest, "compare_n_s",
+    print_figure(c, rep, "compare_n_s",
                  time_per_call([&] { sink = sink + compare_with_each_name(aliases, missing.c_str()); }, 3));
 }
 
@@ -173,85 +163,124 @@ double time_host_registrations(const bench_case_record& c) {
     return seconds;
 }
 
-void run_case(const bench_case_record& c, int repetitions) {
-    std::string directory = case_directory(c);
-    std::string alias_file = directory + "alias.txt";
-    std::string baseline_file = directory + "baseline.txt";
-    size_t file_bytes = write_alias_file(c, alias_file);
-    std::string added_name = bench_alias_name(c.count);
-    std::string add_line = "/addalias " + added_name.substr(1) + " " +
-                           bench_expansion(c.count, c.expansion_size);
-    std::string delete_line = "/delalias " + added_name.substr(1) + " confirm";
+// A case's files and lines, made once for all its repetitions.
+struct case_files_record {
+    std::string directory;
+    std::string alias_file;
+    std::string baseline_file;
+    size_t file_bytes = 0;
+    std::string add_line;
+    std::string delete_line;
+    std::string saved_bytes;  // the file as the save after /addalias writes it
+};
 
+case_files_record make_case_files(const bench_case_record& c) {
+    case_files_record files;
+    files.directory = case_directory(c);
+    files.alias_file = files.directory + "alias.txt";
+    files.baseline_file = files.directory + "baseline.txt";
+    files.file_bytes = write_alias_file(c, files.alias_file);
+    std::string added_name = bench_alias_name(c.count);
+    files.add_line = "/addalias " + added_name.substr(1) + " " +
+                     bench_expansion(c.count, c.expansion_size);
+    files.delete_line = "/delalias " + added_name.substr(1) + " confirm";
+    return files;
+}
+
+void remove_case_files(const case_files_record& files) {
+    DeleteFileA(files.baseline_file.c_str());
+    DeleteFileA(files.alias_file.c_str());
+    RemoveDirectoryA(files.directory.c_str());
+}
+
+// The start beside its floors, each measured right before it: the fgets
+// loop, and one read into a warm buffer with one pass and the first touch
+// of the records' bytes.
+void measure_start(const bench_case_record& c, int rep, const case_files_record& files) {
+    double fgets_s = time_once([&] {
+        if (read_lines_with_fgets(files.alias_file.c_str()) != 2 * c.count) {
+            fail(c, "fgets read a wrong number of lines");
+        }
+    });
+    std::vector<char> warm(files.file_bytes + 1, '\1');
+    start_floor_record floor =
+        time_start_floor(files.alias_file.c_str(), warm, start_record_bytes(c.count, files.file_bytes));
+    if (floor.lines != 2 * c.count) {
+        fail(c, "the floor's read went wrong");
+    }
+    std::vector<char>().swap(warm);
+    stand_in_host.requests.clear();
+    reset_bench_registry(c.count + 16);
+    size_t heap_before = heap_bytes_in_use();
+    double start_s = time_once([&] { send_event("start"); });
+    if (bench_registry.live != c.count + 4) {
+        fail(c, "the start did not register every alias");
+    }
+    print_figure(c, rep, "heap_bytes", static_cast<double>(heap_bytes_in_use() - heap_before));
+    print_figure(c, rep, "file_bytes", static_cast<double>(files.file_bytes));
+    print_figure(c, rep, "record_bytes", static_cast<double>(start_record_bytes(c.count, files.file_bytes)));
+    print_figure(c, rep, "fgets_s", fgets_s);
+    print_figure(c, rep, "floor_read_s", floor.read_s);
+    print_figure(c, rep, "floor_pass_s", floor.pass_s);
+    print_figure(c, rep, "floor_touch_s", floor.touch_s);
+    print_figure(c, rep, "floor_s", floor.total_s());
+    print_figure(c, rep, "start_s", start_s);
+}
+
+// /addalias and /delalias, each right after one fwrite of the bytes it
+// saves, so that each save is paired with a bare write of the same moment.
+void measure_saves(const bench_case_record& c, int rep, case_files_record& files) {
+    alias_callback_fn callback = plugin_callback(c);
+    auto bare_write = [&] {
+        return time_once([&] {
+            if (!write_with_one_fwrite(files.baseline_file.c_str(), files.saved_bytes)) {
+                fail(c, "the bare write failed");
+            }
+        });
+    };
+    sent_request_record add("/addalias", files.add_line);
+    if (files.saved_bytes.empty()) {
+        files.saved_bytes = bench_alias_file(c.count + 1, c.expansion_size);
+    }
+    double fwrite_add_s = bare_write();
+    double add_s = time_once([&] { send(callback, add); });
+    if (read_whole_file(files.alias_file).size() != files.saved_bytes.size()) {
+        fail(c, "the save after /addalias wrote a wrong file");
+    }
+    sent_request_record remove("/delalias", files.delete_line);
+    double fwrite_delete_s = bare_write();
+    double delete_s = time_once([&] { send(callback, remove); });
+    if (bench_registry.live != c.count + 4) {
+        fail(c, "/addalias and /delalias did not leave the table as it was");
+    }
+    print_figure(c, rep, "fwrite_add_s", fwrite_add_s);
+    print_figure(c, rep, "add_s", add_s);
+    print_figure(c, rep, "fwrite_delete_s", fwrite_delete_s);
+    print_figure(c, rep, "delete_s", delete_s);
+}
+
+// One repetition of a case: the DLL loaded afresh, every figure beside its
+// floor, the DLL unloaded.
+void run_repetition(const bench_case_record& c, int rep, case_files_record& files) {
     stand_in_host = stand_in_host_record{};
     if (!load_plugin_module(plugin_path_beside_program().c_str())) {
         fail(c, "cannot load aliases.dll");
     }
-    send_bench_load(directory.c_str());
-    start_plugin(c);  // a first round to warm the file cache and the heap
-    stop_plugin(c);
-
-    std::vector<double> fgets_s, start_s, stop_s, add_s, delete_s, fwrite_s, host_register_s;
-    std::string saved_bytes;
-    fastest_figures fastest;
-    for (int rep = 0; rep < repetitions; ++rep) {
-        fgets_s.push_back(time_once([&] {
-            if (read_lines_with_fgets(alias_file.c_str()) != 2 * c.count) {
-                fail(c, "fgets read a wrong number of lines");
-            }
-        }));
-        stand_in_host.requests.clear();
-        reset_bench_registry(c.count + 16);
-        size_t heap_before = heap_bytes_in_use();
-        start_s.push_back(time_once([&] { send_event("start"); }));
-        if (bench_registry.live != c.count + 4) {
-            fail(c, "the start did not register every alias");
-        }
-        if (rep == 0) {
-            print_figure(c, "heap_bytes", static_cast<double>(heap_bytes_in_use() - heap_before));
-        }
-        measure_sent_aliases(c, fastest);
-        host_register_s.push_back(time_host_registrations(c));
-        alias_callback_fn callback = plugin_callback(c);
-        sent_request_record add("/addalias", add_line);
-        add_s.push_back(time_once([&] { send(callback, add); }));
-        if (rep == 0) {
-            saved_bytes = read_whole_file(alias_file);
-            if (saved_bytes.size() != bench_alias_file(c.count + 1, c.expansion_size).size()) {
-                fail(c, "the save after /addalias wrote a wrong file");
-            }
-        }
-        fwrite_s.push_back(time_once([&] {
-            if (!write_with_one_fwrite(baseline_file.c_str(), saved_bytes)) {
-                fail(c, "the bare write failed");
-            }
-        }));
-        sent_request_record remove("/delalias", delete_line);
-        delete_s.push_back(time_once([&] { send(callback, remove); }));
-        if (bench_registry.live != c.count + 4) {
-            fail(c, "/addalias and /delalias did not leave the table as it was");
-        }
-        stop_s.push_back(time_once([&] { send_event("stop"); }));
+    send_bench_load(files.directory.c_str());
+    if (rep == 0) {
+        start_plugin(c);  // a first round to warm the file cache and the heap
+        stop_plugin(c);
     }
-    for (const auto& figure : fastest) {
-        print_figure(c, figure.first.c_str(), figure.second);
-    }
-    print_figure(c, "file_bytes", static_cast<double>(file_bytes));
-    print_figure(c, "fgets_s", median_of(fgets_s));
-    print_figure(c, "start_s", median_of(start_s));
-    print_figure(c, "host_register_s", median_of(host_register_s));
-    print_figure(c, "stop_s", median_of(stop_s));
-    print_figure(c, "add_s", median_of(add_s));
-    print_figure(c, "delete_s", median_of(delete_s));
-    print_figure(c, "fwrite_s", median_of(fwrite_s));
-    if (!stand_in_host.faults.empty() || bench_registry.faults) {
+    measure_start(c, rep, files);
+    measure_sent_aliases(c, rep);
+    print_figure(c, rep, "host_register_s", time_host_registrations(c));
+    measure_saves(c, rep, files);
+    print_figure(c, rep, "stop_s", time_once([&] { send_event("stop"); }));
+    if (bench_registry.live != 0 || !stand_in_host.faults.empty() || bench_registry.faults) {
         fail(c, "the host saw a fault");
     }
     send_event("unload");
     free_plugin_module();
-    DeleteFileA(baseline_file.c_str());
-    DeleteFileA(alias_file.c_str());
-    RemoveDirectoryA(directory.c_str());
 }
 
 std::vector<size_t> parse_counts(const char* text) {
@@ -293,10 +322,14 @@ bool parse_options(int argc, char** argv, bench_options_record& options) {
         }
     }
     for (size_t count : counts) {
-        options.cases.push_back({count, 50});
+        if (count > 0) {
+            options.cases.push_back({count, 50});
+        }
     }
     for (size_t count : long_counts) {
-        options.cases.push_back({count, 30000});
+        if (count > 0) {
+            options.cases.push_back({count, 30000});
+        }
     }
     return options.repetitions > 0;
 }
@@ -309,11 +342,20 @@ int main(int argc, char** argv) {
         std::fputs(usage_text, stderr);
         return 2;
     }
+    // Repetitions outside, cases inside: a figure of one case and the
+    // figure of another that it is set against are as close in time as the
+    // figures of one case are.
+    std::vector<case_files_record> files;
     for (const bench_case_record& c : options.cases) {
-        if (c.count == 0) {
-            continue;
+        files.push_back(make_case_files(c));
+    }
+    for (int rep = 0; rep < options.repetitions; ++rep) {
+        for (size_t i = 0; i < options.cases.size(); ++i) {
+            run_repetition(options.cases[i], rep, files[i]);
         }
-        run_case(c, options.repetitions);
+    }
+    for (const case_files_record& case_files : files) {
+        remove_case_files(case_files);
     }
     return 0;
 }

@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-#include "aliases/alias_record.h"
+#include "bench/windows/bench_clock.h"
+#include "plugin/host_interface.h"
 
 // The room the alias file's reader gives a line.
 static char line_buffer[100000];
@@ -23,6 +24,57 @@ size_t read_lines_with_fgets(const char* path) {
     return lines;
 }
 
+size_t start_record_bytes(size_t count, size_t file_bytes) {
+    return count * sizeof(alias_record) + file_bytes - 2 * count;
+}
+
+// Returns the bytes read, or 0.
+static size_t read_with_one_readfile(const char* path, std::vector<char>& warm) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    DWORD size = GetFileSize(file, nullptr);
+    DWORD got = 0;
+    bool read = size != INVALID_FILE_SIZE && size <= warm.size() &&
+                ReadFile(file, warm.data(), size, &got, nullptr) && got == size;
+    CloseHandle(file);
+    return read ? got : 0;
+}
+
+static size_t count_line_feeds(const char* bytes, size_t size) {
+    size_t lines = 0;
+    for (size_t i = 0; i < size; ++i) {
+        lines += bytes[i] == '\n';
+    }
+    return lines;
+}
+
+start_floor_record time_start_floor(const char* path, std::vector<char>& warm, size_t fresh_bytes) {
+    start_floor_record floor;
+    double begin = seconds_now();
+    size_t size = read_with_one_readfile(path, warm);
+    double read = seconds_now();
+    floor.lines = size ? count_line_feeds(warm.data(), size) : 0;
+    double passed = seconds_now();
+    auto fresh = static_cast<volatile char*>(
+        VirtualAlloc(nullptr, fresh_bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    for (size_t at = 0; fresh && at < fresh_bytes; at += 4096) {
+        fresh[at] = 1;
+    }
+    double touched = seconds_now();
+    if (fresh) {
+        VirtualFree(const_cast<char*>(fresh), 0, MEM_RELEASE);
+    } else {
+        floor.lines = 0;
+    }
+    floor.read_s = read - begin;
+    floor.pass_s = passed - read;
+    floor.touch_s = touched - passed;
+    return floor;
+}
+
 bool write_with_one_fwrite(const char* path, const std::string& bytes) {
     std::FILE* file = std::fopen(path, "wb");
     if (!file) {
@@ -34,12 +86,4 @@ bool write_with_one_fwrite(const char* path, const std::string& bytes) {
     auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     written = FlushFileBuffers(handle) && written;
     return std::fclose(file) == 0 && written;
-}
-
-size_t compare_with_each_name(const std::vector<alias_record*>& records, const char* name) {
-    size_t equal = 0;
-    for (const alias_record* record : records) {
-        equal += alias_name_equal(record->name, name) ? 1 : 0;
-    }
-    return equal;
 }

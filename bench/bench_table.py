@@ -1,22 +1,47 @@
 #!/usr/bin/env python3
-"""Prints the benchmarks' table of figures and ratios, and the goals, as
-Markdown. Reads the Windows program's lines (platform, expansion size, N,
-figure, value) and Google Benchmark's JSON from the native program."""
+"""Makes the benchmarks' tables, goals and plot data from one run.
+
+    bench_table.py WINDOWS_TSV NATIVE_JSON OUT_DIR
+
+Reads the Windows program's lines (platform, expansion size, N, repetition,
+figure, value) and Google Benchmark's JSON from the native program. Writes
+OUT_DIR/tables.md (the figures), OUT_DIR/goals.md (each goal with its
+paired ratio, min and median, and whether it is met) and OUT_DIR/plot.dat
+(start and save against N beside their floors, for bench/plot.gnuplot);
+prints tables.md and goals.md.
+
+Every ratio of the Windows program is paired: the figure over its floor in
+the same repetition, one ratio per repetition, and then the min and the
+median of those ratios. A slow stretch of the machine that lasts through a
+repetition slows both sides of its ratio, and so cancels."""
 import json
+import os
+import statistics
 import sys
 
-GOALS_COUNT = 100000
+GOAL_COUNT = 100000
+GOAL_SIZE = 50
 
 
 def read_windows(path):
+    """{(expansion size, N): {figure: {repetition: value}}}"""
     figures = {}
     with open(path) as lines:
         for line in lines:
-            parts = line.split("\t")
-            if len(parts) != 5 or parts[0] != "windows":
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) != 6 or parts[0] != "windows":
                 continue
             key = (int(parts[1]), int(parts[2]))
-            figures.setdefault(key, {})[parts[3]] = float(parts[4])
+            figures.setdefault(key, {}).setdefault(parts[4], {})[int(parts[3])] = float(parts[5])
+    # Derived per repetition: the save is the slower of the two changes, each
+    # over the bare write measured right before it.
+    for f in figures.values():
+        add, delete = f.get("add_s", {}), f.get("delete_s", {})
+        fa, fd = f.get("fwrite_add_s", {}), f.get("fwrite_delete_s", {})
+        reps = add.keys() & delete.keys() & fa.keys() & fd.keys()
+        f["save_s"] = {r: max(add[r], delete[r]) for r in reps}
+        f["save_over_fwrite"] = {r: max(add[r] / fa[r], delete[r] / fd[r]) for r in reps if fa[r] and fd[r]}
+        f["fwrite_s"] = {r: (fa[r] + fd[r]) / 2 for r in reps}
     return figures
 
 
@@ -31,11 +56,11 @@ UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def read_native(path):
+    """{(expansion size, N): {figure: value}}: the median of Google
+    Benchmark's repetitions, or the fastest where it computes it."""
     figures = {}
     with open(path) as source:
         report = json.load(source)
-    # The fastest repetition where the program computes it (the per-call
-    # figures), else the median.
     with_min = {run["run_name"] for run in report.get("benchmarks", [])
                 if run.get("aggregate_name") == "min"}
     for run in report.get("benchmarks", []):
@@ -49,9 +74,8 @@ def read_native(path):
             continue
         args = dict(part.split(":") for part in parts[1:] if ":" in part)
         key = (int(args["expansion"]), int(args["n"]))
-        seconds = run["real_time"] * UNIT_SECONDS[run["time_unit"]]
         entry = figures.setdefault(key, {})
-        entry[figure] = seconds
+        entry[figure] = run["real_time"] * UNIT_SECONDS[run["time_unit"]]
         for counter in ("heap_bytes", "file_bytes"):
             if counter in run:
                 entry[counter] = run[counter]
@@ -77,87 +101,200 @@ def bytes_text(count):
     return f"{count:.0f} B"
 
 
-def ratio(a, b):
-    if a is None or b is None or b == 0:
-        return None
-    return a / b
-
-
 def ratio_text(value):
     return "-" if value is None else f"{value:.2f}"
 
 
-def print_platform(title, figures):
-    print(f"### {title}\n")
-    header = ("| expansion | N | start | fgets loop | start / fgets | /addalias | /delalias "
-              "| fwrite + flush | save / fwrite | expand first | middle | last | miss "
-              "| compare × N | miss / compare | heap held | alias.txt | heap / file |")
-    print(header)
-    print("|" + "---|" * (header.count("|") - 1))
-    for (size, count) in sorted(figures):
-        f = figures[(size, count)]
-        g = f.get
-        save = max(g("add_s", 0), g("delete_s", 0)) or None
-        cells = [
-            f"{size} B", f"{count:,}", time_text(g("start_s")), time_text(g("fgets_s")),
-            ratio_text(ratio(g("start_s"), g("fgets_s"))), time_text(g("add_s")),
-            time_text(g("delete_s")), time_text(g("fwrite_s")),
-            ratio_text(ratio(save, g("fwrite_s"))), time_text(g("expand_first_s")),
-            time_text(g("expand_middle_s")), time_text(g("expand_last_s")),
-            time_text(g("expand_miss_s")), time_text(g("compare_n_s")),
-            ratio_text(ratio(g("expand_miss_s"), g("compare_n_s"))), bytes_text(g("heap_bytes")),
-            bytes_text(g("file_bytes")), ratio_text(ratio(g("heap_bytes"), g("file_bytes"))),
-        ]
-        print("| " + " | ".join(cells) + " |")
-    print()
+def median(values):
+    return statistics.median(values) if values else None
 
 
-def goal_rows(figures, platform, product):
-    """The goals' ratios; the start and heap goals are the 32-bit product's."""
-    at = lambda count, name: figures.get((50, count), {}).get(name)
-    save = lambda count: max(at(count, "add_s") or 0, at(count, "delete_s") or 0) or None
+class windows_run:
+    def __init__(self, figures):
+        self.figures = figures
+
+    def series(self, size, count, figure):
+        return self.figures.get((size, count), {}).get(figure, {})
+
+    def median(self, size, count, figure):
+        return median(list(self.series(size, count, figure).values()))
+
+    def paired(self, top, bottom):
+        """Per repetition top / bottom; each side is (size, N, figure)."""
+        a, b = self.series(*top), self.series(*bottom)
+        return [a[r] / b[r] for r in sorted(a.keys() & b.keys()) if b[r]]
+
+    def ratio_median(self, top, bottom):
+        return median(self.paired(top, bottom))
+
+
+def markdown_table(header, rows):
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    lines += ["| " + " | ".join(row) + " |" for row in rows]
+    return "\n".join(lines) + "\n"
+
+
+def windows_tables(run):
+    cases = sorted(run.figures)
+    med = run.median
+    start_rows, save_rows, expand_rows = [], [], []
+    for size, count in cases:
+        k = (size, count)
+        case = [f"{size} B", f"{count:,}"]
+        start_rows.append(case + [
+            time_text(med(*k, "start_s")), time_text(med(*k, "fgets_s")),
+            ratio_text(run.ratio_median((*k, "start_s"), (*k, "fgets_s"))),
+            time_text(med(*k, "floor_s")),
+            ratio_text(run.ratio_median((*k, "start_s"), (*k, "floor_s"))),
+            time_text(med(*k, "floor_read_s")), time_text(med(*k, "floor_pass_s")),
+            time_text(med(*k, "floor_touch_s")), time_text(med(*k, "host_register_s")),
+            bytes_text(med(*k, "heap_bytes")), bytes_text(med(*k, "file_bytes")),
+            ratio_text(run.ratio_median((*k, "heap_bytes"), (*k, "file_bytes"))),
+        ])
+        save_rows.append(case + [
+            time_text(med(*k, "add_s")), time_text(med(*k, "delete_s")),
+            time_text(med(*k, "fwrite_s")), ratio_text(median(list(run.series(*k, "save_over_fwrite").values()))),
+            time_text(med(*k, "stop_s")),
+        ])
+        expand_rows.append(case + [
+            time_text(med(*k, "expand_first_s")), time_text(med(*k, "expand_middle_s")),
+            time_text(med(*k, "expand_last_s")), time_text(med(*k, "expand_miss_s")),
+            time_text(med(*k, "compare_n_s")),
+            ratio_text(run.ratio_median((*k, "expand_miss_s"), (*k, "compare_n_s"))),
+        ])
+    reps = max((len(s) for f in run.figures.values() for s in f.values()), default=0)
+    text = ["### Windows (aliases.dll as it ships, under Wine, 32-bit)\n",
+            f"Medians of {reps} repetitions; each ratio is the median of the ratios paired per repetition.\n",
+            "Start, its floors and the heap:\n",
+            markdown_table(["expansion", "N", "start", "fgets loop", "start / fgets", "floor",
+                            "start / floor", "floor: ReadFile", "floor: pass", "floor: first touch",
+                            "benchmark host's registry", "heap held", "alias.txt", "heap / file"], start_rows),
+            "Changes, each ending in a save, beside one fwrite + flush of the same bytes just before each:\n",
+            markdown_table(["expansion", "N", "/addalias", "/delalias", "fwrite + flush",
+                            "save / fwrite (slower)", "stop"], save_rows),
+            "A sent alias found first, in the middle, last, or not at all, beside the benchmark's comparison loop over the N names:\n",
+            markdown_table(["expansion", "N", "expand first", "middle", "last", "miss",
+                            "comparison loop × N", "miss / loop"], expand_rows)]
+    return "\n".join(text)
+
+
+def native_table(figures):
     rows = []
-    if product:
-        rows.append((f"{platform}: start at 100,000 / fgets loop",
-                     ratio(at(GOALS_COUNT, "start_s"), at(GOALS_COUNT, "fgets_s")), 1.0))
-        host = at(GOALS_COUNT, "host_register_s")
-        if host is not None and at(GOALS_COUNT, "start_s") is not None:
-            rows.append((f"{platform}: start at 100,000 less the host's own registry / fgets loop",
-                         ratio(at(GOALS_COUNT, "start_s") - host, at(GOALS_COUNT, "fgets_s")), 1.0))
-    rows.append((f"{platform}: save at 100,000 (slower of /addalias, /delalias) / fwrite + flush",
-                 ratio(save(GOALS_COUNT), at(GOALS_COUNT, "fwrite_s")), 1.5))
-    if product:
-        rows.append((f"{platform}: heap held at 100,000 / alias.txt",
-                     ratio(at(GOALS_COUNT, "heap_bytes"), at(GOALS_COUNT, "file_bytes")), 1.5))
-    rows += [
-        (f"{platform}: start at 100,000 / start at 10,000", ratio(at(GOALS_COUNT, "start_s"), at(10000, "start_s")), 11.0),
-        (f"{platform}: save at 100,000 / save at 10,000", ratio(save(GOALS_COUNT), save(10000)), 11.0),
-        (f"{platform}: first alias's expansion at 100,000 / at 10", ratio(at(GOALS_COUNT, "expand_first_s"), at(10, "expand_first_s")), 1.25),
-    ]
+    for size, count in sorted(figures):
+        g = figures[(size, count)].get
+        r = lambda a, b: ratio_text(g(a) / g(b) if g(a) is not None and g(b) else None)
+        rows.append([f"{size} B", f"{count:,}", time_text(g("start_s")), time_text(g("fgets_s")),
+                     r("start_s", "fgets_s"), time_text(g("add_s")), time_text(g("delete_s")),
+                     time_text(g("fwrite_s")), time_text(g("expand_first_s")),
+                     time_text(g("expand_last_s")), time_text(g("expand_miss_s")),
+                     time_text(g("compare_n_s")), r("expand_miss_s", "compare_n_s"),
+                     bytes_text(g("heap_bytes")), bytes_text(g("file_bytes"))])
+    return ("### Native (alias store and commands, 64-bit, Google Benchmark)\n\n"
+            "A cross-check of the same sources, not the product: medians (per call: the fastest) of "
+            "Google Benchmark's repetitions, ratios of medians, not paired.\n\n" +
+            markdown_table(["expansion", "N", "start", "fgets loop", "start / fgets", "/addalias",
+                            "/delalias", "fwrite + flush", "expand first", "last", "miss",
+                            "comparison loop × N", "miss / loop", "heap held", "alias.txt"], rows))
+
+
+def goal_rows(run, plot_made):
+    """(number, goal, paired ratios, limit or None, note when not met)."""
+    G, S = GOAL_COUNT, GOAL_SIZE
+    med = lambda count, figure: run.median(S, count, figure)
+    rows = []
+    start_note = (
+        f"start {time_text(med(G, 'start_s'))}, fgets loop {time_text(med(G, 'fgets_s'))}, floor "
+        f"{time_text(med(G, 'floor_s'))} (ReadFile {time_text(med(G, 'floor_read_s'))}, pass "
+        f"{time_text(med(G, 'floor_pass_s'))}, first touch of the records' "
+        f"{bytes_text(med(G, 'record_bytes'))} {time_text(med(G, 'floor_touch_s'))}); of the start, "
+        f"the benchmark host's registry takes {time_text(med(G, 'host_register_s'))}")
+    rows.append(("1", "start at 100,000 / fgets loop",
+                 run.paired((S, G, "start_s"), (S, G, "fgets_s")), 0.65, start_note))
+    rows.append(("1", "start at 100,000 / floor (one ReadFile into a warm buffer, one pass, first touch of the records' bytes)",
+                 run.paired((S, G, "start_s"), (S, G, "floor_s")), 1.4, start_note))
+    for place in ("first", "middle", "last", "miss"):
+        rows.append(("2", f"expansion at 100,000, {place} / first alias's expansion at 10",
+                     run.paired((S, G, f"expand_{place}_s"), (S, 10, "expand_first_s")), 1.25,
+                     f"{place} at 100,000 {time_text(med(G, f'expand_{place}_s'))} against "
+                     f"{time_text(med(10, 'expand_first_s'))}: the lookup walks the table, the comparison "
+                     f"loop over the 100,000 names alone takes {time_text(med(G, 'compare_n_s'))}"))
+    rows.append(("3", "heap held at 100,000 / alias.txt",
+                 run.paired((S, G, "heap_bytes"), (S, G, "file_bytes")), 1.6,
+                 f"{bytes_text(med(G, 'heap_bytes'))} held for a file of {bytes_text(med(G, 'file_bytes'))}"))
+    fwrites = sorted(run.series(S, G, "fwrite_add_s").values()) + sorted(run.series(S, G, "fwrite_delete_s").values())
+    rows.append(("4", "save at 100,000 (the slower of /addalias and /delalias) / fwrite + flush just before it",
+                 list(run.series(S, G, "save_over_fwrite").values()), 1.2,
+                 f"/addalias {time_text(med(G, 'add_s'))}, /delalias {time_text(med(G, 'delete_s'))}, the bare "
+                 f"write {time_text(min(fwrites) if fwrites else None)} to {time_text(max(fwrites) if fwrites else None)} "
+                 f"over the repetitions; the save writes a new file, flushes it and puts it in place, the bare write "
+                 f"rewrites a file in place"))
+    rows.append(("5", "start at 100,000 / at 10,000",
+                 run.paired((S, G, "start_s"), (S, 10000, "start_s")), 10.5,
+                 f"{time_text(med(G, 'start_s'))} against {time_text(med(10000, 'start_s'))}"))
+    rows.append(("5", "save at 100,000 / at 10,000",
+                 run.paired((S, G, "save_s"), (S, 10000, "save_s")), 10.5,
+                 f"{time_text(med(G, 'save_s'))} against {time_text(med(10000, 'save_s'))}"))
+    rows.append(("6", "miss at 100,000 / the benchmark's own comparison loop over the 100,000 names",
+                 run.paired((S, G, "expand_miss_s"), (S, G, "compare_n_s")), None,
+                 "the floor is a plain loop written in the benchmark"))
+    rows.append(("7", "plot of start and save against N beside their floors", [], None,
+                 "made" if plot_made else "gnuplot did not make the plot"))
     return rows
 
 
+def goals_text(run, plot_made):
+    table, notes = [], []
+    for number, goal, ratios, limit, note in goal_rows(run, plot_made):
+        low, mid = (min(ratios), median(ratios)) if ratios else (None, None)
+        if number == "6":
+            met = "yes"
+        elif number == "7":
+            met = "yes" if plot_made else "**no**"
+        elif mid is None:
+            met = "-"
+        elif mid <= limit:
+            met = "yes"
+        else:
+            met = "**no** (the min is within)" if low <= limit else "**no**"
+        table.append([number, goal, ratio_text(low), ratio_text(mid),
+                      "-" if limit is None else f"{limit:g}", met])
+        if met.startswith("**no**") and note not in notes:
+            notes.append(note)
+    counts = sorted({len(r) for _, _, r, _, _ in goal_rows(run, plot_made) if r})
+    text = ("### Goals\n\n"
+            f"Each ratio paired per repetition ({', '.join(map(str, counts)) or 0} repetitions), at "
+            f"{GOAL_SIZE}-byte expansions; a goal is met when the median of its ratios is within it.\n\n" +
+            markdown_table(["goal", "ratio", "min", "median", "at most", "met"], table))
+    if notes:
+        text += "\nWhat stands in the way, measured in the same run:\n\n" + "".join(f"- {n}\n" for n in notes)
+    return text
+
+
+def plot_data(run):
+    lines = ["# N start floor fgets save fwrite (medians, seconds)"]
+    for size, count in sorted(run.figures):
+        if size != GOAL_SIZE:
+            continue
+        values = [run.median(size, count, f) for f in ("start_s", "floor_s", "fgets_s", "save_s", "fwrite_s")]
+        if None not in values:
+            lines.append(" ".join([str(count)] + [f"{v:.9g}" for v in values]))
+    return "\n".join(lines) + "\n"
+
+
 def main():
-    windows = read_windows(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1] != "-" else {}
-    native = read_native(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2] != "-" else {}
-    if windows:
-        print_platform("Windows (aliases.dll under Wine, 32-bit)", windows)
-    if native:
-        print_platform("Native (alias store and commands, 64-bit, Google Benchmark)", native)
-    print("### Goals\n")
-    print("| goal | measured | at most | met |")
-    print("|---|---|---|---|")
-    rows = []
-    if windows:
-        rows += goal_rows(windows, "Wine", True)
-    if native:
-        rows += goal_rows(native, "native", False)
-    for name, value, limit in rows:
-        met = "-" if value is None else ("yes" if value <= limit else "**no**")
-        print(f"| {name} | {ratio_text(value)} | {limit:g} | {met} |")
-    wine_host = windows.get((50, GOALS_COUNT), {}).get("host_register_s")
-    if wine_host is not None:
-        print(f"\nThe benchmark host's own registry took {time_text(wine_host)} of the start at 100,000 (measured apart, same records).")
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    windows_path, native_path, out_dir = sys.argv[1:]
+    run = windows_run(read_windows(windows_path) if windows_path != "-" else {})
+    native = read_native(native_path) if native_path != "-" else {}
+    plot_made = os.path.exists(os.path.join(out_dir, "start-save.png"))
+    tables = (windows_tables(run) if run.figures else "") + ("\n" + native_table(native) if native else "")
+    goals = goals_text(run, plot_made) if run.figures else ""
+    for name, text in (("tables.md", tables), ("goals.md", goals), ("plot.dat", plot_data(run))):
+        with open(os.path.join(out_dir, name), "w") as out:
+            out.write(text)
+    print(tables)
+    print(goals)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "bench/windows/bench_clock.h"
 #include "plugin/host_interface.h"
@@ -43,10 +45,24 @@ static size_t read_with_one_readfile(const char* path, std::vector<char>& warm) 
     return read ? got : 0;
 }
 
+// A word at a time, as a reader that looks for line ends does; only a word
+// holding a line feed is looked at byte by byte.
 static size_t count_line_feeds(const char* bytes, size_t size) {
     size_t lines = 0;
-    for (size_t i = 0; i < size; ++i) {
-        lines += bytes[i] == '\n';
+    size_t at = 0;
+    for (; at + 4 <= size; at += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes + at, 4);
+        uint32_t feeds = word ^ 0x0A0A0A0Au;  // a zero byte where a line feed was
+        if (((feeds - 0x01010101u) & ~feeds & 0x80808080u) == 0) {
+            continue;
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            lines += bytes[at + k] == '\n';
+        }
+    }
+    for (; at < size; ++at) {
+        lines += bytes[at] == '\n';
     }
     return lines;
 }

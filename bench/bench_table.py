@@ -148,6 +148,7 @@ def windows_tables(run):
             ratio_text(run.ratio_median((*k, "start_s"), (*k, "floor_s"))),
             time_text(med(*k, "floor_read_s")), time_text(med(*k, "floor_pass_s")),
             time_text(med(*k, "floor_touch_s")), time_text(med(*k, "host_register_s")),
+            time_text(med(*k, "first_sent_s")),
             bytes_text(med(*k, "heap_bytes")), bytes_text(med(*k, "file_bytes")),
             ratio_text(run.ratio_median((*k, "heap_bytes"), (*k, "file_bytes"))),
         ])
@@ -168,7 +169,8 @@ def windows_tables(run):
             "Start, its floors and the heap:\n",
             markdown_table(["expansion", "N", "start", "fgets loop", "start / fgets", "floor",
                             "start / floor", "floor: ReadFile", "floor: pass", "floor: first touch",
-                            "benchmark host's registry", "heap held", "alias.txt", "heap / file"], start_rows),
+                            "benchmark host's registry", "first sent alias after the start",
+                            "heap held", "alias.txt", "heap / file"], start_rows),
             "Changes, each ending in a save, beside one fwrite + flush of the same bytes just before each:\n",
             markdown_table(["expansion", "N", "/addalias", "/delalias", "fwrite + flush",
                             "save / fwrite (slower)", "stop"], save_rows),
@@ -207,17 +209,20 @@ def goal_rows(run, plot_made):
         f"{time_text(med(G, 'floor_s'))} (ReadFile {time_text(med(G, 'floor_read_s'))}, pass "
         f"{time_text(med(G, 'floor_pass_s'))}, first touch of the records' "
         f"{bytes_text(med(G, 'record_bytes'))} {time_text(med(G, 'floor_touch_s'))}); of the start, "
-        f"the benchmark host's registry takes {time_text(med(G, 'host_register_s'))}")
+        f"the benchmark host's registry takes {time_text(med(G, 'host_register_s'))}, and the start holds "
+        f"{bytes_text(med(G, 'heap_bytes'))} of heap after it")
     rows.append(("1", "start at 100,000 / fgets loop",
                  run.paired((S, G, "start_s"), (S, G, "fgets_s")), 0.65, start_note))
     rows.append(("1", "start at 100,000 / floor (one ReadFile into a warm buffer, one pass, first touch of the records' bytes)",
                  run.paired((S, G, "start_s"), (S, G, "floor_s")), 1.4, start_note))
+    expand_note = (
+        "the lookup walks the table from its start: at 100,000 the middle alias takes "
+        f"{time_text(med(G, 'expand_middle_s'))}, the last {time_text(med(G, 'expand_last_s'))}, a miss "
+        f"{time_text(med(G, 'expand_miss_s'))}, against {time_text(med(10, 'expand_first_s'))} for the first "
+        f"at 10; the comparison loop over the 100,000 names alone takes {time_text(med(G, 'compare_n_s'))}")
     for place in ("first", "middle", "last", "miss"):
         rows.append(("2", f"expansion at 100,000, {place} / first alias's expansion at 10",
-                     run.paired((S, G, f"expand_{place}_s"), (S, 10, "expand_first_s")), 1.25,
-                     f"{place} at 100,000 {time_text(med(G, f'expand_{place}_s'))} against "
-                     f"{time_text(med(10, 'expand_first_s'))}: the lookup walks the table, the comparison "
-                     f"loop over the 100,000 names alone takes {time_text(med(G, 'compare_n_s'))}"))
+                     run.paired((S, G, f"expand_{place}_s"), (S, 10, "expand_first_s")), 1.25, expand_note))
     rows.append(("3", "heap held at 100,000 / alias.txt",
                  run.paired((S, G, "heap_bytes"), (S, G, "file_bytes")), 1.6,
                  f"{bytes_text(med(G, 'heap_bytes'))} held for a file of {bytes_text(med(G, 'file_bytes'))}"))
@@ -258,13 +263,14 @@ def goals_text(run, plot_made):
             met = "**no** (the min is within)" if low <= limit else "**no**"
         table.append([number, goal, ratio_text(low), ratio_text(mid),
                       "-" if limit is None else f"{limit:g}", met])
-        if met.startswith("**no**") and note not in notes:
-            notes.append(note)
+        if met.startswith("**no**") and (number, note) not in notes:
+            notes.append((number, note))
     counts = sorted({len(r) for _, _, r, _, _ in goal_rows(run, plot_made) if r})
     text = ("### Goals\n\n"
             f"Each ratio paired per repetition ({', '.join(map(str, counts)) or 0} repetitions), at "
             f"{GOAL_SIZE}-byte expansions; a goal is met when the median of its ratios is within it.\n\n" +
             markdown_table(["goal", "ratio", "min", "median", "at most", "met"], table))
+    notes = [f"goal {n}: {note}" for n, note in notes]
     if notes:
         text += "\nWhat stands in the way, measured in the same run:\n\n" + "".join(f"- {n}\n" for n in notes)
     return text

@@ -209,12 +209,23 @@ void measure_start(const bench_case_record& c, int rep, const case_files_record&
         fail(c, "the floor's read went wrong");
     }
     std::vector<char>().swap(warm);
+    // The first sent alias after the start, the last of the table: whatever
+    // a lookup builds on its first call is paid there, and held in the heap
+    // figure. Its line is made before the heap is counted.
+    std::string last_name = bench_alias_name(c.count - 1);
+    sent_request_record sent(last_name, last_name + " typed after");
     stand_in_host.requests.clear();
     reset_bench_registry(c.count + 16);
     size_t heap_before = heap_bytes_in_use();
     double start_s = time_once([&] { send_event("start"); });
     if (bench_registry.live != c.count + 4) {
         fail(c, "the start did not register every alias");
+    }
+    alias_callback_fn callback = plugin_callback(c);
+    int answer = 1;
+    double first_sent_s = time_once([&] { answer = send(callback, sent); });
+    if (answer != 0 || std::string(sent.buffer.data()) != bench_expansion(c.count - 1, c.expansion_size)) {
+        fail(c, "the first sent alias went wrong");
     }
     print_figure(c, rep, "heap_bytes", static_cast<double>(heap_bytes_in_use() - heap_before));
     print_figure(c, rep, "file_bytes", static_cast<double>(files.file_bytes));
@@ -225,6 +236,7 @@ void measure_start(const bench_case_record& c, int rep, const case_files_record&
     print_figure(c, rep, "floor_touch_s", floor.touch_s);
     print_figure(c, rep, "floor_s", floor.total_s());
     print_figure(c, rep, "start_s", start_s);
+    print_figure(c, rep, "first_sent_s", first_sent_s);
 }
 
 // /addalias and /delalias, each right after one fwrite of the bytes it

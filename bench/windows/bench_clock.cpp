@@ -21,15 +21,6 @@ double time_once(const std::function<void()>& work) {
     return seconds_now() - start;
 }
 
-double median_of(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 double time_per_call(const std::function<void()>& work, int batches) {
     long calls = 1;
     for (;;) {

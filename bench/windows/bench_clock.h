@@ -1,9 +1,8 @@
-// Wall-clock timing for the benchmark program: the performance counter,
-// several repetitions, the median.
+// Wall-clock timing for the benchmark program: the performance counter, one
+// call or batches of calls.
 #pragma once
 
 #include <functional>
-#include <vector>
 
 double seconds_now();
 // Seconds one call of work takes.
@@ -13,4 +12,3 @@ double time_once(const std::function<void()>& work);
 // at a hundred nanoseconds a call the machine's own interruptions can double
 // a batch's figure for tens of milliseconds at a time.
 double time_per_call(const std::function<void()>& work, int batches = 9);
-double median_of(std::vector<double> values);

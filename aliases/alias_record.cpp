@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ALIAS_RECORD_POISON 1

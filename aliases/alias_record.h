@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // True when the names have the same length and the same bytes once ASCII
 // A-Z are folded to a-z; bytes from 0x80 up must be identical.

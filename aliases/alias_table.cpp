@@ -6,7 +6,7 @@
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_record.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 namespace {
 

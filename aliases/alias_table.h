@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // Makes the empty table (the start sequence); every record made from then on
 // names callback. Keeps an existing table. False when memory runs out.

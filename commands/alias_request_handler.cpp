@@ -7,7 +7,7 @@
 #include "commands/alias_arguments.h"
 #include "commands/alias_listing.h"
 #include "commands/command_records.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 constexpr int answer_sent = 0;     // text holds the expansion
 constexpr int answer_handled = 1;  // text unchanged

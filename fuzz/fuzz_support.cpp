@@ -10,7 +10,7 @@
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 void fuzz_check(bool holds, const char* what) {
     if (!holds) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 using alias_pairs = std::vector<std::pair<std::string, std::string>>;
 

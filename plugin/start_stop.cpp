@@ -7,7 +7,10 @@
 #include "commands/alias_request_handler.h"
 #include "commands/command_records.h"
 #include "plugin/alias_plugin.h"
-#include "plugin/host_requests.h"
+#include "plugin/listing_box.h"
+#include "plugin/save_warning_box.h"
+#include "plugin/start_stop.h"
+#include "host_api/host_requests.h"
 #include "prefs/prefs_hosting.h"
 
 int HOST_CALL broadcast_callback() {

@@ -15,7 +15,7 @@
 #include "bench/bench_registry.h"
 #include "commands/alias_request_handler.h"
 #include "commands/command_records.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 namespace {
 

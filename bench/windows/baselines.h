@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // Reads every line of the file with the runtime's text-mode fgets into one
 // buffer of the alias file's line room; returns the number of lines.

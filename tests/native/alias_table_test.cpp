@@ -3,7 +3,7 @@
 #include "aliases/alias_table.h"
 
 #include "aliases/alias_record.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 #include "tests/native/recording_host.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_table.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 recording_host_record recording_host;
 

@@ -123,20 +123,14 @@ void copy_text(char* to, const char* from, size_t size) {
     }
 }
 
-// The prefix is "" for every alias of the file: no call for it.
-size_t prefix_length(const char* prefix) {
-    return prefix[0] ? std::strlen(prefix) : 0;
-}
-
 }  // namespace
 
 bool alias_name_equal(const char* a, const char* b) {
     return ascii_equal_ignoring_case(a, b);
 }
 
-size_t alias_record_text_bytes(const char* prefix, std::string_view name,
-                               std::string_view expansion) {
-    return prefix_length(prefix) + name.size() + 1 + expansion.size() + 1;
+size_t alias_record_text_bytes(std::string_view name, std::string_view expansion) {
+    return name.size() + 1 + expansion.size() + 1;
 }
 
 bool share_alias_record_block(size_t count, size_t text_bytes) {
@@ -165,10 +159,9 @@ bool share_alias_record_block(size_t count, size_t text_bytes) {
     return true;
 }
 
-alias_record* make_alias_record(const char* prefix, std::string_view name,
-                                std::string_view expansion, alias_callback_fn callback) {
-    size_t prefix_size = prefix_length(prefix);
-    size_t name_size = prefix_size + name.size() + 1;
+alias_record* make_alias_record(std::string_view name, std::string_view expansion,
+                                alias_callback_fn callback) {
+    size_t name_size = name.size() + 1;
     size_t text_size = name_size + expansion.size() + 1;
     size_t size = sizeof(alias_record) + text_size;
     if (name.size() > size || expansion.size() > size || text_size > size) {
@@ -188,8 +181,7 @@ alias_record* make_alias_record(const char* prefix, std::string_view name,
     }
     *record = alias_record{};
     record->name = text;
-    copy_text(record->name, prefix, prefix_size);
-    copy_text(record->name + prefix_size, name.data(), name.size());
+    copy_text(record->name, name.data(), name.size());
     record->name[name_size - 1] = '\0';
     record->expansion = record->name + name_size;
     copy_text(record->expansion, expansion.data(), expansion.size());

@@ -2,6 +2,7 @@
 // and go down, and what the host sees of it.
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "bench/bench_registry.h"
 #include "commands/alias_request_handler.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/command_records.h"
@@ -82,8 +83,8 @@ TEST_F(alias_request_handler_test, no_alias_is_made_of_a_command_name_in_any_let
 }
 
 TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_never_takes_its_place) {
-    add_alias("ListAlias", "ok list");
-    add_alias("AddAlias", "oops");
+    add_alias("/ListAlias", "ok list");
+    add_alias("/AddAlias", "oops");
     EXPECT_EQ(send("/ListAlias", "/ListAlias"), 1);
     EXPECT_EQ(text(), "/ListAlias");
     EXPECT_EQ(presented, 1) << "the listing, not the alias";
@@ -98,8 +99,8 @@ TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_neve
 }
 
 TEST_F(alias_request_handler_test, an_expansion_too_long_for_the_buffer_is_not_copied) {
-    add_alias("ok", std::string(expansion_copy_limit, 'a').c_str());
-    add_alias("over", std::string(expansion_copy_limit + 1, 'a').c_str());
+    add_alias("/ok", std::string(expansion_copy_limit, 'a').c_str());
+    add_alias("/over", std::string(expansion_copy_limit + 1, 'a').c_str());
     EXPECT_EQ(send("/ok", "/ok"), 0);
     EXPECT_EQ(text().size(), expansion_copy_limit);
     EXPECT_EQ(send("/over", "/over typed"), 1);
@@ -117,9 +118,9 @@ TEST_F(alias_request_handler_test, listalias_asks_the_shell_to_present_the_listi
 
 TEST_F(alias_request_handler_test, the_listing_takes_the_lines_it_is_given) {
     EXPECT_EQ(format_alias_listing(10), "No aliases defined.");
-    add_alias("brb", "be right back");
-    add_alias("hi", "Hello!");
-    add_alias("long", std::string(500, 'x').c_str());
+    add_alias("/brb", "be right back");
+    add_alias("/hi", "Hello!");
+    add_alias("/long", std::string(500, 'x').c_str());
     const std::string more = " more: every alias is on the Aliases page in Preferences.";
     const std::string cut = "/long\t" + std::string(listing_line_limit - 9, 'x') + "...";
     struct {

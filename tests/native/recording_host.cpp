@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "host_api/host_requests.h"
 

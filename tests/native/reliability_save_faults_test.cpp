@@ -10,6 +10,7 @@
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"
 #include "platform/file_ops.h"
@@ -172,9 +173,9 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     warnings.clear();
     start(&alias_callback);
     install_file_faults({{"create", 1}, {"create", 3}});
-    add_alias("x", "1");
-    add_alias("y", "2");
-    add_alias("z", "3");
+    add_alias("/x", "1");
+    add_alias("/y", "2");
+    add_alias("/z", "3");
     EXPECT_EQ(warnings.size(), 2u);
     set_alias_file_warning(nullptr);
     EXPECT_EQ(lost, 0);

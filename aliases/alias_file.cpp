@@ -2,9 +2,9 @@
 
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/text_copy.h"
 #include "platform/file_ops.h"
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -211,43 +211,13 @@ static void write_chunk(chunk_writer_record& writer) {
     writer.at = writer.begin;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define ALIAS_FILE_WHOLE_WORDS __attribute__((no_sanitize_address))
-typedef size_t __attribute__((may_alias)) text_word;
-#else
-#define ALIAS_FILE_WHOLE_WORDS
-typedef size_t text_word;
-#endif
-
-// Copies text up to its NUL, a word at a time where it can: measuring each
-// string first would read it twice, and under Wine a call of strlen or
-// memcpy per string costs more than copying a whole alias. The word that
-// holds the NUL may reach past the string's end; it is read at an aligned
-// address, so it never touches another page (the sanitizer is told so).
-ALIAS_FILE_WHOLE_WORDS static void put_text(chunk_writer_record& writer, const char* text) {
-    using word = text_word;
-    constexpr word low_bytes = ~word(0) / 255;
-    constexpr word high_bits = low_bytes * 0x80;
+// Copies text up to its NUL, writing out each chunk it fills.
+static void put_text(chunk_writer_record& writer, const char* text) {
     for (;;) {
-        char* at = writer.at;
-        char* end = writer.end;
-        while (*text && at < end && reinterpret_cast<uintptr_t>(text) % sizeof(word) != 0) {
-            *at++ = *text++;
-        }
-        while (*text && reinterpret_cast<uintptr_t>(text) % sizeof(word) == 0 &&
-               static_cast<size_t>(end - at) >= sizeof(word)) {
-            word bytes = *reinterpret_cast<const text_word*>(text);
-            if ((bytes - low_bytes) & ~bytes & high_bits) {
-                break;  // a NUL in this word
-            }
-            std::memcpy(at, &bytes, sizeof bytes);
-            at += sizeof bytes;
-            text += sizeof bytes;
-        }
-        while (*text && at < end) {
-            *at++ = *text++;
-        }
-        writer.at = at;
+        size_t room = static_cast<size_t>(writer.end - writer.at);
+        size_t copied = copy_text_until_nul(writer.at, room, text);
+        writer.at += copied;
+        text += copied;
         if (!*text) {
             return;
         }

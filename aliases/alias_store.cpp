@@ -2,7 +2,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
-#include "aliases/alias_record.h"
+#include "aliases/alias_record_block.h"
 #include "aliases/alias_table.h"
 
 // The start's pairs, in one block that all their records and strings share

@@ -13,7 +13,7 @@
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
 #include "tests/native/faulty_file_ops.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/command_records.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 
 namespace {
 
@@ -141,21 +141,21 @@ TEST_F(alias_request_handler_test, the_listing_takes_the_lines_it_is_given) {
 }
 
 TEST_F(alias_request_handler_test, the_command_records_come_and_go_with_start_and_stop) {
-    recording_host.requests.clear();
+    registry_host.requests.clear();
     register_command_records();
     register_command_records();  // once only
-    ASSERT_EQ(recording_host.registered.size(), 4u);
+    ASSERT_EQ(registry_host.registered.size(), 4u);
     const char* names[] = {"/addalias", "/delalias", "/edalias", "/listalias"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_STREQ(recording_host.registered[i]->name, names[i]);
-        EXPECT_STREQ(recording_host.registered[i]->expansion, "");
-        EXPECT_EQ(recording_host.registered[i]->callback, &alias_callback);
+        EXPECT_STREQ(registry_host.registered[i]->name, names[i]);
+        EXPECT_STREQ(registry_host.registered[i]->expansion, "");
+        EXPECT_EQ(registry_host.registered[i]->callback, &alias_callback);
     }
     EXPECT_EQ(alias_count(), 0u) << "not in the table";
     unregister_command_records();
-    EXPECT_TRUE(recording_host.registered.empty());
-    ASSERT_EQ(recording_host.requests.size(), 8u);
-    EXPECT_EQ(recording_host.requests[4].name, "/addalias") << "unregistered in the same order";
+    EXPECT_TRUE(registry_host.registered.empty());
+    ASSERT_EQ(registry_host.requests.size(), 8u);
+    EXPECT_EQ(registry_host.requests[4].name, "/addalias") << "unregistered in the same order";
 }
 
 TEST_F(alias_request_handler_test, without_a_table_every_request_answers_one) {

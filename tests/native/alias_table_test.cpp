@@ -5,7 +5,7 @@
 
 #include "aliases/alias_record.h"
 #include "host_api/host_requests.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(alias_table_test, add_refuses_what_it_cannot_keep) {
         EXPECT_FALSE(add_alias(c.name, c.expansion));
     }
     EXPECT_TRUE(table().empty());
-    EXPECT_TRUE(recording_host.requests.empty());
+    EXPECT_TRUE(registry_host.requests.empty());
     EXPECT_EQ(read_file_bytes(alias_file()), before);
     EXPECT_TRUE(add_alias("/", "")) << "empty strings read back, so they are kept";
     EXPECT_TRUE(add_alias("/a\rb", "c")) << "a carriage return inside a line reads back";
@@ -98,11 +98,11 @@ TEST_F(alias_table_test, remove_unregisters_before_release_and_keeps_the_order) 
     add_alias("/a", "1");
     add_alias("/b", "2");
     add_alias("/c", "3");
-    recording_host.requests.clear();
+    registry_host.requests.clear();
     ASSERT_TRUE(remove_alias("/b"));
-    ASSERT_EQ(recording_host.requests.size(), 1u);
-    EXPECT_EQ(recording_host.requests[0].request, "editAliasUnregister");
-    EXPECT_EQ(recording_host.requests[0].name, "/b") << "the record was whole when unregistered";
+    ASSERT_EQ(registry_host.requests.size(), 1u);
+    EXPECT_EQ(registry_host.requests[0].request, "editAliasUnregister");
+    EXPECT_EQ(registry_host.requests[0].name, "/b") << "the record was whole when unregistered";
     EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/c", "3"}}));
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/c\r\n3\r\n");
 }
@@ -121,11 +121,11 @@ TEST_F(alias_table_test, a_remove_that_finds_nothing_leaves_the_file_alone) {
 TEST_F(alias_table_test, clear_unregisters_every_alias_in_order_and_keeps_the_file) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n/b\r\n2\r\n");
     start();
-    recording_host.requests.clear();
+    registry_host.requests.clear();
     stop();
-    ASSERT_EQ(recording_host.requests.size(), 2u);
-    EXPECT_EQ(recording_host.requests[0].name, "/a");
-    EXPECT_EQ(recording_host.requests[1].name, "/b");
+    ASSERT_EQ(registry_host.requests.size(), 2u);
+    EXPECT_EQ(registry_host.requests[0].name, "/a");
+    EXPECT_EQ(registry_host.requests[1].name, "/b");
     EXPECT_FALSE(alias_table_exists());
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
     start();
@@ -140,7 +140,7 @@ TEST_F(alias_table_test, without_a_table_nothing_happens) {
     EXPECT_EQ(alias_count(), 0u);
     EXPECT_EQ(alias_at(0), nullptr);
     clear_aliases();
-    EXPECT_TRUE(recording_host.requests.empty());
+    EXPECT_TRUE(registry_host.requests.empty());
 }
 
 TEST_F(alias_table_test, without_a_host_the_table_still_works) {
@@ -148,7 +148,7 @@ TEST_F(alias_table_test, without_a_host_the_table_still_works) {
     start();
     EXPECT_TRUE(add_alias("/a", "1"));
     EXPECT_TRUE(remove_alias("/a"));
-    EXPECT_TRUE(recording_host.requests.empty());
+    EXPECT_TRUE(registry_host.requests.empty());
 }
 
 }  // namespace

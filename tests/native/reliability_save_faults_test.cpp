@@ -15,7 +15,7 @@
 #include "commands/alias_request_handler.h"
 #include "platform/file_ops.h"
 #include "tests/native/faulty_file_ops.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 #include "tests/native/reliability_figures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 #include "tests/native/reliability_figures.h"
 
 namespace {

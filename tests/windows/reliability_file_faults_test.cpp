@@ -23,10 +23,6 @@
 
 namespace {
 
-std::string file_of(const alias_list& aliases) {
-    return alias_file_of(aliases);
-}
-
 // The aliases that differ between what the user left and what a start
 // found: missing, back after a delete, or with another expansion.
 int aliases_differing(const alias_list& left, const alias_list& found) {
@@ -108,12 +104,12 @@ protected:
             if (fault.keeps_alias_file) {
                 std::string on_disk = read_file_bytes(alias_file());
                 kept_old += on_disk == old_file;
-                wrote_new += on_disk == file_of(command.after);
-                EXPECT_TRUE(on_disk == old_file || on_disk == file_of(command.after)) << on_disk.size();
+                wrote_new += on_disk == alias_file_of(command.after);
+                EXPECT_TRUE(on_disk == old_file || on_disk == alias_file_of(command.after)) << on_disk.size();
             }
             send_line("/addalias zz_resave x");
             send_line("/delalias zz_resave confirm");
-            EXPECT_EQ(read_file_bytes(alias_file()), file_of(command.after)) << "the next save";
+            EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(command.after)) << "the next save";
             EXPECT_TRUE(warning_boxes(boxes).empty()) << "saves that succeed tell nothing";
             std::set<std::string> on_disk = names_of(read_file_bytes(alias_file()));
             for (const std::string& name : names_of(old_file)) {

@@ -259,11 +259,11 @@ void reliability_plugin_test::expect_host_agrees_with_table() const {
 }
 
 std::string reliability_plugin_test::file_of_table() const {
-    std::string bytes;
+    alias_list aliases;
     for (const alias_record* record : table_records()) {
-        bytes += std::string(record->name) + "\r\n" + record->expansion + "\r\n";
+        aliases.emplace_back(record->name, record->expansion);
     }
-    return bytes;
+    return alias_file_of(aliases);
 }
 
 std::set<std::string> reliability_plugin_test::names_on_disk() const {

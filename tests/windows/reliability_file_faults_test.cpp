@@ -42,22 +42,6 @@ int aliases_differing(const alias_list& left, const alias_list& found) {
     return static_cast<int>(names.size());
 }
 
-std::set<std::string> names_of(const std::string& bytes) {
-    std::set<std::string> names;
-    size_t at = 0;
-    for (bool is_name = true; at < bytes.size(); is_name = !is_name) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) {
-            break;
-        }
-        if (is_name) {
-            names.insert(bytes.substr(at, end - at));
-        }
-        at = end + 2;
-    }
-    return names;
-}
-
 std::string without_separator(const std::string& directory) {
     return directory.substr(0, directory.size() - 1);
 }
@@ -111,8 +95,8 @@ protected:
             send_line("/delalias zz_resave confirm");
             EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(command.after)) << "the next save";
             EXPECT_TRUE(warning_boxes(boxes).empty()) << "saves that succeed tell nothing";
-            std::set<std::string> on_disk = names_of(read_file_bytes(alias_file()));
-            for (const std::string& name : names_of(old_file)) {
+            std::set<std::string> on_disk = alias_names_in(read_file_bytes(alias_file()));
+            for (const std::string& name : alias_names_in(old_file)) {
                 bool taken_away = command.taken_away && name == command.taken_away;
                 lost += !taken_away && on_disk.count(name) == 0;
             }

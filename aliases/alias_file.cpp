@@ -2,11 +2,9 @@
 
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_warnings.h"
-#include "aliases/alias_record.h"
-#include "aliases/alias_table.h"
+#include "aliases/text_copy.h"
 #include "platform/file_ops.h"
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,8 +23,6 @@ struct alias_file_record {
     bool leftover_new = false;
     // alias.txt began with a UTF-8 byte-order mark, which saves write back.
     bool byte_order_mark = false;
-    // The last save failed: the table holds changes the file lacks.
-    bool lags = false;
     // alias.txt as it was last read or written; another version was made
     // by another program.
     file_stamp_record stamp{false, 0, 0};
@@ -53,10 +49,6 @@ void set_file_ops(const file_ops_record* ops) {
     alias_file.ops = ops ? ops : &platform_file_ops;
 }
 
-bool alias_file_lags() {
-    return alias_file.lags;
-}
-
 static std::string new_file_path() {
     return alias_file.path + ".new";
 }
@@ -70,32 +62,40 @@ static void create_empty_alias_file() {
 
 static void add_to_size(void* context, const alias_line_pair_record& pair) {
     auto* size = static_cast<alias_file_size_record*>(context);
-    size->text_bytes += alias_record_text_bytes("", pair.name, pair.expansion);
+    size->text_bytes += pair.name.size() + 1 + pair.expansion.size() + 1;
     check_pair_read_whole(size->check, pair);
 }
 
-// Context: true until an alias could not be appended.
-static void append_pair(void* whole, const alias_line_pair_record& pair) {
-    if (!append_alias("", pair.name, pair.expansion)) {
-        *static_cast<bool*>(whole) = false;
+namespace {
+
+struct taking_pairs_record {
+    const alias_pair_sink_record* sink;
+    bool whole;  // true until a pair was not taken
+};
+
+}  // namespace
+
+static void take_pair(void* context, const alias_line_pair_record& pair) {
+    auto* taking = static_cast<taking_pairs_record*>(context);
+    if (!taking->sink->take(taking->sink->context, pair)) {
+        taking->whole = false;
     }
 }
 
-// Registers and appends the aliases of contents. False when some of its
-// bytes are not in the table: the read left them out, or memory ran out.
-static bool take_aliases(const std::string& contents) {
+// Hands the pairs of contents to the sink. False when some of its bytes are
+// not taken: the read left them out, or the sink did not take a pair.
+static bool take_aliases(const std::string& contents, const alias_pair_sink_record& sink) {
     alias_file.byte_order_mark = starts_with_byte_order_mark(contents);
-    // Two walks over the text: the first sizes the table and the one block
-    // that all the records and their strings share, the second fills them.
+    // Two walks over the text: the first tells the sink how much is coming,
+    // the second hands it the pairs.
     alias_file_size_record size;
     size.check = start_whole_read_check(contents);
     size.count = visit_alias_file(contents, &add_to_size, &size);
-    reserve_aliases(size.count);
-    share_alias_record_block(size.count, size.text_bytes);
-    bool whole = true;
-    visit_alias_file(contents, &append_pair, &whole);
-    share_alias_record_block(0, 0);
-    return whole && read_whole(size.check);
+    sink.prepare(sink.context, size.count, size.text_bytes);
+    taking_pairs_record taking = {&sink, true};
+    visit_alias_file(contents, &take_pair, &taking);
+    sink.finish(sink.context);
+    return taking.whole && read_whole(size.check);
 }
 
 // An interrupted save may have left alias.txt.new. With alias.txt gone it
@@ -120,8 +120,8 @@ static bool finish_interrupted_save() {
     return false;
 }
 
-// Reads the file at the composed path into the table.
-static void read_aliases() {
+// Reads the file at the composed path and hands its pairs to sink.
+static void read_aliases(const alias_pair_sink_record& sink) {
     const file_ops_record* ops = alias_file.ops;
     bool in_place = finish_interrupted_save();
     std::string read_path = in_place ? alias_file.path : new_file_path();
@@ -137,7 +137,7 @@ static void read_aliases() {
         warn_unreadable_at_start(read_path, ops->last_error_text());
         break;
     case file_read_status::read:
-        if (!take_aliases(contents)) {
+        if (!take_aliases(contents, sink)) {
             alias_file.unread = in_place;
             alias_file.tell_unread = in_place;
         }
@@ -146,12 +146,11 @@ static void read_aliases() {
     alias_file.stamp = ops->stamp_file(alias_file.path.c_str());
 }
 
-void load_aliases(const char* data_directory) {
+void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink) {
     alias_file.unread = false;
     alias_file.tell_unread = false;
     alias_file.leftover_new = false;
     alias_file.byte_order_mark = false;
-    alias_file.lags = false;
     alias_file.stamp = file_stamp_record{false, 0, 0};
     alias_file.path.clear();
     end_failed_saves();
@@ -160,10 +159,10 @@ void load_aliases(const char* data_directory) {
     }
     try {
         alias_file.path = std::string(data_directory) + "alias.txt";
-        read_aliases();
+        read_aliases(sink);
     } catch (...) {
         // Memory ran out part way: the start goes on with what is in, and
-        // a save must not write over aliases the table lacks.
+        // a save must not write over aliases the sink lacks.
         alias_file.unread = !alias_file.path.empty();
     }
 }
@@ -212,43 +211,13 @@ static void write_chunk(chunk_writer_record& writer) {
     writer.at = writer.begin;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define ALIAS_FILE_WHOLE_WORDS __attribute__((no_sanitize_address))
-typedef size_t __attribute__((may_alias)) text_word;
-#else
-#define ALIAS_FILE_WHOLE_WORDS
-typedef size_t text_word;
-#endif
-
-// Copies text up to its NUL, a word at a time where it can: measuring each
-// string first would read it twice, and under Wine a call of strlen or
-// memcpy per string costs more than copying a whole alias. The word that
-// holds the NUL may reach past the string's end; it is read at an aligned
-// address, so it never touches another page (the sanitizer is told so).
-ALIAS_FILE_WHOLE_WORDS static void put_text(chunk_writer_record& writer, const char* text) {
-    using word = text_word;
-    constexpr word low_bytes = ~word(0) / 255;
-    constexpr word high_bits = low_bytes * 0x80;
+// Copies text up to its NUL, writing out each chunk it fills.
+static void put_text(chunk_writer_record& writer, const char* text) {
     for (;;) {
-        char* at = writer.at;
-        char* end = writer.end;
-        while (*text && at < end && reinterpret_cast<uintptr_t>(text) % sizeof(word) != 0) {
-            *at++ = *text++;
-        }
-        while (*text && reinterpret_cast<uintptr_t>(text) % sizeof(word) == 0 &&
-               static_cast<size_t>(end - at) >= sizeof(word)) {
-            word bytes = *reinterpret_cast<const text_word*>(text);
-            if ((bytes - low_bytes) & ~bytes & high_bits) {
-                break;  // a NUL in this word
-            }
-            std::memcpy(at, &bytes, sizeof bytes);
-            at += sizeof bytes;
-            text += sizeof bytes;
-        }
-        while (*text && at < end) {
-            *at++ = *text++;
-        }
-        writer.at = at;
+        size_t room = static_cast<size_t>(writer.end - writer.at);
+        size_t copied = copy_text_until_nul(writer.at, room, text);
+        writer.at += copied;
+        text += copied;
         if (!*text) {
             return;
         }
@@ -266,15 +235,23 @@ static void put_line_end(chunk_writer_record& writer) {
     put_text(writer, alias_line_end);
 }
 
-// Writes every alias's two lines, in table order, and at least one chunk.
-static bool write_alias_lines(void* file, char* chunk) {
+namespace {
+
+struct alias_lines_record {
+    const alias_record* const* records;
+    size_t count;
+};
+
+}  // namespace
+
+// Writes every alias's two lines, in order, and at least one chunk.
+static bool write_alias_lines(void* file, char* chunk, const alias_lines_record& aliases) {
     chunk_writer_record writer = {file, chunk, chunk, chunk + save_chunk_bytes, false};
     if (alias_file.byte_order_mark) {
         put_text(writer, utf8_byte_order_mark);
     }
-    size_t count = alias_count();
-    for (size_t i = 0; i < count && !writer.failed; ++i) {
-        const alias_record* record = alias_at(i);
+    for (size_t i = 0; i < aliases.count && !writer.failed; ++i) {
+        const alias_record* record = aliases.records[i];
         put_text(writer, record->name);
         put_line_end(writer);
         put_text(writer, record->expansion);
@@ -284,7 +261,7 @@ static bool write_alias_lines(void* file, char* chunk) {
     return !writer.failed;
 }
 
-static bool write_new_file(const std::string& path) {
+static bool write_new_file(const std::string& path, const alias_lines_record& aliases) {
     const file_ops_record* ops = alias_file.ops;
     void* file = ops->create_file(path.c_str());
     if (!file) {
@@ -293,7 +270,7 @@ static bool write_new_file(const std::string& path) {
     bool written = false;
     try {
         std::vector<char> chunk(save_chunk_bytes);
-        written = write_alias_lines(file, chunk.data());
+        written = write_alias_lines(file, chunk.data(), aliases);
     } catch (...) {
         written = false;
     }
@@ -302,10 +279,9 @@ static bool write_new_file(const std::string& path) {
     return written && closed;
 }
 
-// A step of the save failed: the table is ahead of the file until a later
-// save succeeds, and the first failure of a run is told with its reason.
+// A step of the save failed: the first failure of a run is told with its
+// reason.
 static bool save_failed(const std::string& reason) {
-    alias_file.lags = true;
     warn_save_failed(alias_file.path, reason);
     return false;
 }
@@ -318,7 +294,6 @@ static bool save_failed_after_new_file(const std::string& new_path) {
 
 // Memory ran out part way: the file is as it was.
 static bool save_failed_for_want_of_memory(const std::string& new_path) {
-    alias_file.lags = true;
     if (!new_path.empty()) {
         alias_file.ops->remove_file(new_path.c_str());
     }
@@ -371,7 +346,7 @@ static bool keep_alias_file_aside_when_needed() {
     return true;
 }
 
-bool save_aliases() {
+bool write_alias_file(const alias_record* const* records, size_t count) {
     if (alias_file.path.empty()) {
         return false;
     }
@@ -382,7 +357,7 @@ bool save_aliases() {
         if (!keep_leftover_new_file_aside(new_path)) {
             return save_failed(ops->last_error_text());
         }
-        if (!write_new_file(new_path) || !keep_alias_file_aside_when_needed() ||
+        if (!write_new_file(new_path, alias_lines_record{records, count}) || !keep_alias_file_aside_when_needed() ||
             !ops->replace_file(new_path.c_str(), alias_file.path.c_str())) {
             return save_failed_after_new_file(new_path);
         }
@@ -392,13 +367,6 @@ bool save_aliases() {
     } catch (...) {
         return save_failed_for_want_of_memory(new_path);
     }
-    alias_file.lags = false;
     end_failed_saves();
     return true;
-}
-
-void save_lagging_aliases() {
-    if (alias_file.lags && alias_table_exists()) {
-        save_aliases();
-    }
 }

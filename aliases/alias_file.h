@@ -2,12 +2,26 @@
 // rewritten whole after every change.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "aliases/alias_file_format.h"
+#include "host_api/host_interface.h"
 
 struct file_ops_record;
 
+// Where the reader hands the pairs it reads: first how many there are and
+// the bytes of their strings with their NULs, then each pair, then the end.
+// take answers false for a pair it could not keep (memory ran out).
+struct alias_pair_sink_record {
+    void* context;
+    void (*prepare)(void* context, size_t count, size_t text_bytes);
+    bool (*take)(void* context, const alias_line_pair_record& pair);
+    void (*finish)(void* context);
+};
+
 // Reads the alias file of data_directory (the directory string followed
-// directly by "alias.txt") and registers and appends every alias in it.
+// directly by "alias.txt") and hands every alias in it to sink.
 // A missing file is created empty, unless an interrupted save left
 // alias.txt.new, which then takes its place and is read. A file that exists
 // but cannot be read loads nothing (and is told), and one whose aliases
@@ -15,28 +29,21 @@ struct file_ops_record;
 // write back byte for byte loads what it can; either is kept aside by the
 // first save, never overwritten. A UTF-8 byte-order mark is no part of the
 // first name, and saves write it back. Never throws.
-// Remembers the path for save_aliases; a null data_directory means no file.
-void load_aliases(const char* data_directory);
+// Remembers the path for write_alias_file; a null data_directory means no file.
+void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink);
 
-// Writes the whole table to a new file beside the alias file, flushes it to
+// Writes the count records, in order, to a new file beside the alias file, flushes it to
 // the disk and only then puts it in the alias file's place, then flushes the
 // directory, so that the change is on the disk when the save returns.
 // Before the alias file is replaced it is kept aside (alias.txt.unread,
 // alias.txt.unread.2, ...) when the table would not write it back: the
-// start did not read all of it, or another program changed it since it was
+// read did not hand over all of it, or another program changed it since it was
 // last read or written; and so is an alias.txt.new an interrupted save left.
-// Returns false, leaving the old file as it was, when any step fails: the
-// file then lags the table until a later save succeeds, and the first
-// failure of such a run is told (alias_file_warnings.h).
-bool save_aliases();
+// Returns false, leaving the old file as it was, when any step fails; the
+// first failure of a run of them is told (alias_file_warnings.h).
+bool write_alias_file(const alias_record* const* records, size_t count);
 
-// True when the last save failed.
-bool alias_file_lags();
-// The stop sequence's step before the table is cleared: one more save when
-// the last one failed, so that a fault gone by then costs nothing.
-void save_lagging_aliases();
-
-// The path load_aliases composed; empty before it.
+// The path read_alias_file composed; empty before it.
 const std::string& alias_file_path();
 
 // Replaces the file operations (tests only); null restores the platform's.

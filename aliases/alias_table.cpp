@@ -3,10 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "aliases/alias_file.h"
-#include "aliases/alias_file_format.h"
 #include "aliases/alias_record.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 namespace {
 
@@ -45,6 +43,10 @@ const alias_record* alias_at(size_t index) {
         return nullptr;
     }
     return alias_table->records[index];
+}
+
+const alias_record* const* alias_records() {
+    return alias_table ? alias_table->records.data() : nullptr;
 }
 
 alias_record* find_alias(const char* name) {
@@ -89,12 +91,12 @@ static void register_and_append(alias_record* record) {
     alias_table->records.push_back(record);
 }
 
-bool append_alias(const char* prefix, std::string_view name, std::string_view expansion) {
+bool append_alias(std::string_view name, std::string_view expansion) {
     // Room first: once the host has the record, appending must not fail.
     if (!alias_table || !reserve_one_alias()) {
         return false;
     }
-    alias_record* record = make_alias_record(prefix, name, expansion, alias_table->callback);
+    alias_record* record = make_alias_record(name, expansion, alias_table->callback);
     if (!record) {
         return false;
     }
@@ -102,23 +104,10 @@ bool append_alias(const char* prefix, std::string_view name, std::string_view ex
     return true;
 }
 
-bool add_alias(const char* name, const char* expansion) {
-    if (!alias_table || !name || !expansion) {
+bool take_out_alias(const char* name) {
+    if (!alias_table || !name) {
         return false;
     }
-    if (!alias_text_storable(name) || !alias_text_storable(expansion)) {
-        return false;
-    }
-    if (!append_alias("/", name, expansion)) {
-        return false;
-    }
-    save_aliases();
-    return true;
-}
-
-// Unregisters, takes out and releases the first alias of that name, without
-// saving. False when no alias has that name.
-static bool take_out_alias(const char* name) {
     std::vector<alias_record*>& records = alias_table->records;
     for (auto it = records.begin(); it != records.end(); ++it) {
         alias_record* record = *it;
@@ -132,37 +121,19 @@ static bool take_out_alias(const char* name) {
     return false;
 }
 
-bool remove_alias(const char* name) {
+bool append_alias_in_place_of(const char* name, std::string_view new_name, std::string_view expansion) {
     if (!alias_table || !name) {
         return false;
     }
-    if (!take_out_alias(name)) {
-        return false;
-    }
-    save_aliases();
-    return true;
-}
-
-bool replace_alias(const char* name, const char* new_name, const char* expansion) {
-    if (!alias_table || !name || !new_name || !expansion) {
-        return false;
-    }
-    if (!alias_text_storable(new_name) || !alias_text_storable(expansion)) {
-        return false;
-    }
-    // The new record first: when memory runs out, the old alias stays.
     if (!reserve_one_alias()) {
         return false;
     }
-    alias_record* record = make_alias_record("/", new_name, expansion, alias_table->callback);
+    alias_record* record = make_alias_record(new_name, expansion, alias_table->callback);
     if (!record) {
         return false;
     }
     take_out_alias(name);
     register_and_append(record);
-    // One save: a file without the alias between two saves could be the
-    // last one written.
-    save_aliases();
     return true;
 }
 

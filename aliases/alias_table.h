@@ -1,12 +1,13 @@
 // The alias table: every alias of the running plug-in, in order of insertion.
 // An alias is registered with the host for exactly the time it spends in the
-// table, and every add or remove rewrites the alias file.
+// table. The table knows no file: the alias store (alias_store.h) drives
+// the changes that are saved.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // Makes the empty table (the start sequence); every record made from then on
 // names callback. Keeps an existing table. False when memory runs out.
@@ -16,30 +17,26 @@ bool alias_table_exists();
 size_t alias_count();
 // The record at index, or null past the end.
 const alias_record* alias_at(size_t index);
+// Every record, in table order (alias_count of them); null without a table.
+const alias_record* const* alias_records();
 
 // The first alias whose name (with its "/") is alias_name_equal to name, or null.
 alias_record* find_alias(const char* name);
 
-// Registers "/" + name with expansion, appends it and saves the file.
-// Returns false, changing nothing, when a string is missing or is one the
-// alias file cannot give back (a line feed, 0x1A, a trailing carriage
-// return), when there is no table, or when memory runs out.
-bool add_alias(const char* name, const char* expansion);
-
-// Unregisters, takes out and releases the first alias of that name (with its
-// "/"), then saves the file. False when no alias has that name.
-bool remove_alias(const char* name);
-
-// Takes out the first alias of that name (with its "/"), when there is one,
-// and adds "/" + new_name with expansion in its place at the end, saving the
-// file once. Returns false, changing nothing, where add_alias would.
-bool replace_alias(const char* name, const char* new_name, const char* expansion);
+// Makes room for count more aliases. False when memory runs out or there is
+// no table.
+bool reserve_aliases(size_t count);
+// Registers name (with its "/") with expansion and appends it. False,
+// changing nothing, when there is no table or memory runs out.
+bool append_alias(std::string_view name, std::string_view expansion);
+// Unregisters, takes out and releases the first alias of that name (with
+// its "/"). False when no alias has that name.
+bool take_out_alias(const char* name);
+// Takes out the first alias of that name, when there is one, and appends
+// new_name with expansion in its place at the end. The new record is made
+// first, so that when memory runs out (false) the old alias stays.
+bool append_alias_in_place_of(const char* name, std::string_view new_name, std::string_view expansion);
 
 // Unregisters and releases every alias, then the table (the stop sequence).
 // The alias file is not touched.
 void clear_aliases();
-
-// For the alias file's reader: makes room for count more aliases, then
-// registers and appends name (taken as it is) without saving.
-bool reserve_aliases(size_t count);
-bool append_alias(const char* prefix, std::string_view name, std::string_view expansion);

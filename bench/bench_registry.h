@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 struct bench_registry_record {
     std::vector<alias_record*> slots;       // open addressing, by address

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 inline unsigned char folded_name_byte(unsigned char byte) {
     return static_cast<unsigned char>(byte - 'A') < 26 ? static_cast<unsigned char>(byte + 32) : byte;

@@ -3,11 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_arguments.h"
 #include "commands/alias_listing.h"
 #include "commands/command_records.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 constexpr int answer_sent = 0;     // text holds the expansion
 constexpr int answer_handled = 1;  // text unchanged
@@ -35,7 +36,7 @@ static void add_alias_command(const management_arguments_record& arguments) {
     if (is_command_name(arguments.name.c_str()) || find_alias(arguments.name.c_str())) {
         return;
     }
-    add_alias(arguments.name.c_str() + 1, arguments.rest.c_str());
+    add_alias(arguments.name.c_str(), arguments.rest.c_str());
 }
 
 // An alias of a command's name in another letter case (from an older alias
@@ -52,7 +53,7 @@ static void edit_alias_command(const management_arguments_record& arguments) {
     if (is_command_name(arguments.name.c_str())) {
         return;
     }
-    replace_alias(arguments.name.c_str(), arguments.name.c_str() + 1, arguments.rest.c_str());
+    replace_alias(arguments.name.c_str(), arguments.name.c_str(), arguments.rest.c_str());
 }
 
 static int run_management_command(void (*command)(const management_arguments_record&),

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // The longest expansion copied into the host's text buffer, its NUL not
 // counted. The record carries no size, so the plug-in relies on what any

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "commands/alias_request_handler.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 static const char* const command_names[] = {"/addalias", "/delalias", "/edalias", "/listalias"};
 constexpr int command_count = 4;

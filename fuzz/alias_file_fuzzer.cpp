@@ -8,6 +8,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"
 #include "fuzz/fuzz_support.h"
@@ -17,7 +18,7 @@ namespace {
 const char data_directory[] = "memory/";
 const char alias_file[] = "memory/alias.txt";
 
-alias_pairs start_and_read() {
+alias_list start_and_read() {
     fuzz_check(create_alias_table(&alias_callback), "a table");
     load_aliases(data_directory);
     check_host_holds_table();
@@ -26,7 +27,7 @@ alias_pairs start_and_read() {
 
 void stop() {
     clear_aliases();
-    fuzz_check(registered_records().empty(), "stop unregisters every alias");
+    fuzz_check(registry_host.registered.empty(), "stop unregisters every alias");
 }
 
 }  // namespace
@@ -37,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     memory_disk().files[alias_file] = input;
 
-    alias_pairs first = start_and_read();
+    alias_list first = start_and_read();
     fuzz_check(first == file_pairs(input), "the table holds the pairs of the file");
     fuzz_check(memory_disk().files[alias_file] == input, "a start does not write the file");
     fuzz_check(save_aliases(), "the first save");
     const std::string saved = memory_disk().files[alias_file];
-    fuzz_check(saved == file_bytes(first, starts_with_byte_order_mark(input)), "the save writes the table");
+    fuzz_check(saved == alias_file_of(first, starts_with_byte_order_mark(input)), "the save writes the table");
     if (!alias_file_reads_back_whole(input)) {
         fuzz_check(memory_disk().files["memory/alias.txt.unread"] == input,
                    "a file the table does not write back is kept aside");

@@ -14,6 +14,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"
@@ -37,9 +38,9 @@ session_record session;
 void start() {
     fuzz_check(create_alias_table(&alias_callback), "a table");
     load_aliases(data_directory);
-    size_t before = registered_records().size();
+    size_t before = registry_host.registered.size();
     register_command_records();
-    session.commands.assign(registered_records().begin() + static_cast<long>(before), registered_records().end());
+    session.commands.assign(registry_host.registered.begin() + static_cast<long>(before), registry_host.registered.end());
     fuzz_check(session.commands.size() == 4, "four management commands");
     session.saves_at_start = memory_disk().saves;
 }
@@ -47,7 +48,7 @@ void start() {
 void stop() {
     clear_aliases();
     unregister_command_records();
-    fuzz_check(registered_records().empty(), "stop unregisters everything");
+    fuzz_check(registry_host.registered.empty(), "stop unregisters everything");
 }
 
 void present() {
@@ -61,7 +62,7 @@ void check_agreement() {
     const std::string& on_disk = memory_disk().files[alias_file];
     fuzz_check(file_pairs(on_disk) == table_pairs(), "alias.txt holds the table");
     if (memory_disk().saves > session.saves_at_start) {
-        fuzz_check(on_disk == file_bytes(table_pairs(), starts_with_byte_order_mark(on_disk)),
+        fuzz_check(on_disk == alias_file_of(table_pairs(), starts_with_byte_order_mark(on_disk)),
                    "alias.txt is the table's save");
     }
 }
@@ -113,7 +114,7 @@ void send(unsigned char selector, const std::string& text) {
 }
 
 void restart() {
-    alias_pairs before = table_pairs();
+    alias_list before = table_pairs();
     stop();
     start();
     fuzz_check(table_pairs() == before, "a restart brings the table back");

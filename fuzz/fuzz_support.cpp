@@ -10,7 +10,7 @@
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 void fuzz_check(bool holds, const char* what) {
     if (!holds) {
@@ -19,30 +19,13 @@ void fuzz_check(bool holds, const char* what) {
     }
 }
 
-std::vector<const alias_record*>& registered_records() {
-    static std::vector<const alias_record*> records;
-    return records;
-}
-
-static int HOST_CALL fuzz_host_request(const char* guid, const char* request, void* record) {
-    fuzz_check(std::strcmp(guid, plugin_guid_text) == 0, "the plug-in's GUID with every request");
-    fuzz_check(record != nullptr, "a record with every request");
-    auto* alias = static_cast<const alias_record*>(record);
-    std::vector<const alias_record*>& records = registered_records();
-    auto at = std::find(records.begin(), records.end(), alias);
-    if (std::strcmp(request, "editAliasRegister") == 0) {
-        fuzz_check(at == records.end(), "a record registered twice");
-        records.push_back(alias);
-    } else if (std::strcmp(request, "editAliasUnregister") == 0) {
-        fuzz_check(at != records.end(), "a record unregistered without registration");
-        records.erase(at);
-    }
-    return 1;
+static void fail_on_fault(const char* fault) {
+    fuzz_check(false, fault);
 }
 
 void install_fuzz_host() {
-    registered_records().clear();
-    host_callback = &fuzz_host_request;
+    registry_host.on_fault = &fail_on_fault;
+    install_registry_host();
 }
 
 memory_disk_record& memory_disk() {
@@ -147,38 +130,30 @@ void install_memory_disk() {
     set_file_ops(&memory_file_ops);
 }
 
-alias_pairs table_pairs() {
-    alias_pairs pairs;
+alias_list table_pairs() {
+    alias_list pairs;
     for (size_t i = 0; i < alias_count(); ++i) {
         pairs.emplace_back(alias_at(i)->name, alias_at(i)->expansion);
     }
     return pairs;
 }
 
-alias_pairs file_pairs(const std::string& bytes) {
-    alias_pairs pairs;
+alias_list file_pairs(const std::string& bytes) {
+    alias_list pairs;
     for (const alias_line_pair_record& pair : parse_alias_file(bytes)) {
         pairs.emplace_back(std::string(pair.name), std::string(pair.expansion));
     }
     return pairs;
 }
 
-std::string file_bytes(const alias_pairs& pairs, bool byte_order_mark) {
-    std::string bytes = byte_order_mark ? utf8_byte_order_mark : "";
-    for (const auto& pair : pairs) {
-        append_alias_lines(bytes, pair.first, pair.second);
-    }
-    return bytes;
-}
-
 void check_host_holds_table(const std::vector<const alias_record*>& others) {
     std::vector<const alias_record*> aliases;
-    for (const alias_record* record : registered_records()) {
+    for (const alias_record* record : registry_host.registered) {
         if (std::find(others.begin(), others.end(), record) == others.end()) {
             aliases.push_back(record);
         }
     }
-    fuzz_check(registered_records().size() == aliases.size() + others.size(), "the host holds the others");
+    fuzz_check(registry_host.registered.size() == aliases.size() + others.size(), "the host holds the others");
     fuzz_check(aliases.size() == alias_count(), "the host holds as many aliases as the table");
     for (size_t i = 0; i < alias_count(); ++i) {
         fuzz_check(aliases[i] == alias_at(i), "the host holds the table's records, in order");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 struct host_request_log_record {
     std::string guid;

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
+#include "plugin/identity.h"
+#include "plugin/start_stop.h"
 #include "prefs/prefs_hosting.h"
 
 alias_plugin_record alias_plugin;

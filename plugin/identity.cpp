@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "plugin/alias_plugin.h"
+#include "plugin/identity.h"
 
 // Copies text and its NUL, nothing past it: the host keeps the rest of each field.
 static void write_field(char* field, const char* text) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/alias_listing.h"
-#include "plugin/alias_plugin.h"
+#include "plugin/listing_box.h"
 
 namespace {
 

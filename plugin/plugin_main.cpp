@@ -2,7 +2,8 @@
 #include <windows.h>
 
 #include "plugin/alias_plugin.h"
-#include "plugin/host_requests.h"
+#include "plugin/start_stop.h"
+#include "host_api/host_requests.h"
 #include "prefs/prefs_hosting.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
@@ -21,7 +22,7 @@ static void dispatch_event(const char* event, void* record) {
     } else if (ascii_equal_ignoring_case(event, "stop")) {
         on_stop();
     } else if (ascii_equal_ignoring_case(event, "prefsShow")) {
-        prefs_show(static_cast<prefs_page_record*>(record));
+        prefs_show(static_cast<prefs_page_record*>(record), alias_plugin.module_handle);
     } else if (ascii_equal_ignoring_case(event, "prefsAction")) {
         prefs_action(static_cast<prefs_page_record*>(record));
     } else if (ascii_equal_ignoring_case(event, "unload")) {

@@ -3,7 +3,7 @@
 // owner, since it comes from a command as well as from the page.
 #include <windows.h>
 
-#include "plugin/alias_plugin.h"
+#include "plugin/save_warning_box.h"
 
 void show_save_warning(const char* text) {
     MessageBoxA(nullptr, text, "Aliases", MB_OK | MB_ICONWARNING);

@@ -2,12 +2,16 @@
 // and go down, and what the host sees of it.
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"
 #include "commands/command_records.h"
 #include "plugin/alias_plugin.h"
-#include "plugin/host_requests.h"
+#include "plugin/listing_box.h"
+#include "plugin/save_warning_box.h"
+#include "plugin/start_stop.h"
+#include "host_api/host_requests.h"
 #include "prefs/prefs_hosting.h"
 
 int HOST_CALL broadcast_callback() {

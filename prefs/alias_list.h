@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // Inserts the two columns. False, and the second not tried, when the list
 // refuses the first.

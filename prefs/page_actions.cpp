@@ -5,6 +5,7 @@
 
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_record.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/command_records.h"
 #include "prefs/alias_list.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A name as typed in the alias box, in the two forms the table wants: "brb"
 // and "/brb" are the same alias, "/brb" (full, for lookups and removal) and
-// "brb" (bare, for add_alias, which puts the "/" in front).
+// "brb" (bare, for the tests of what may be a name).
 struct typed_name_record {
     std::string full;
     std::string bare;
@@ -67,13 +68,13 @@ void focus_alias_box(HWND page) {
 void replace_alias(HWND page, const typed_name_record& name, const std::string& expansion) {
     // Checked first, so that a replacement never removes an alias that it
     // cannot add again.
-    if (!alias_text_storable(name.bare.c_str()) || !alias_text_storable(expansion.c_str())) {
+    if (!alias_text_storable(name.full.c_str()) || !alias_text_storable(expansion.c_str())) {
         show_error(page, "Error adding alias!");
         return;
     }
     // In one step of the table: when memory runs out the old alias stays,
     // and alias.txt is written once, never without the alias.
-    bool added = ::replace_alias(name.full.c_str(), name.bare.c_str(), expansion.c_str());
+    bool added = ::replace_alias(name.full.c_str(), name.full.c_str(), expansion.c_str());
     fill_alias_list();
     if (!added) {
         // The boxes keep the texts, so that Add can be pressed again.
@@ -85,7 +86,7 @@ void replace_alias(HWND page, const typed_name_record& name, const std::string& 
 }
 
 void add_new_alias(HWND page, const typed_name_record& name, const std::string& expansion) {
-    if (!add_alias(name.bare.c_str(), expansion.c_str())) {
+    if (!add_alias(name.full.c_str(), expansion.c_str())) {
         show_error(page, "Error adding alias!");
         return;
     }
@@ -167,7 +168,7 @@ void rename_row_alias(HWND page, int row, const char* label) {
     bool picked = page_state.selected_item != -1 && alias_name_equal(page_state.picked_name.c_str(), old_name.c_str());
     // One step of the table: the alias moves to the end, alias.txt is
     // written once, and when it cannot be done the old alias stays.
-    if (!::replace_alias(old_name.c_str(), name.bare.c_str(), expansion.c_str())) {
+    if (!::replace_alias(old_name.c_str(), name.full.c_str(), expansion.c_str())) {
         show_error(page, "Error adding alias!");
         return;
     }

@@ -1,6 +1,6 @@
 #include "prefs/page_dialogs.h"
 
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 HWND add_dialog(HINSTANCE instance, int template_id, HWND parent, DLGPROC procedure) {
     HWND window = CreateDialogParamA(instance, MAKEINTRESOURCEA(template_id), parent, procedure, 0);

@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-#include "plugin/alias_plugin.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
 #include "prefs/page_dialog_proc.h"
@@ -45,12 +44,12 @@ static void write_page_texts(prefs_page_record* record) {
 }
 
 // The parent and the position are taken from the show that creates the page.
-static void create_page(const prefs_page_record* record) {
+static void create_page(const prefs_page_record* record, HINSTANCE module) {
     // The list needs the list-view class; a host that has not registered it
     // still gets its page.
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
-    page_state.page_window = add_dialog(alias_plugin.module_handle, IDD_ALIAS_PAGE,
+    page_state.page_window = add_dialog(module, IDD_ALIAS_PAGE,
                                         static_cast<HWND>(record->parent_window), &page_dialog_proc);
     if (!page_exists()) {
         return;  // the next show tries again
@@ -60,9 +59,9 @@ static void create_page(const prefs_page_record* record) {
     insert_columns(page_state.list_window);
 }
 
-static void show_page(const prefs_page_record* record) {
+static void show_page(const prefs_page_record* record, HINSTANCE module) {
     if (!page_exists()) {
-        create_page(record);
+        create_page(record, module);
     }
     if (!page_exists()) {
         return;
@@ -83,13 +82,13 @@ static void hide_page() {
     SendMessageA(page_state.list_window, LVM_DELETEALLITEMS, 0, 0);
 }
 
-void prefs_show(prefs_page_record* record) {
+void prefs_show(prefs_page_record* record, HINSTANCE module) {
     if (!record || !names_this_page(record->page_name)) {
         return;
     }
     write_page_texts(record);
     if (record->code == 1) {
-        show_page(record);
+        show_page(record, module);
     } else if (record->code == 0) {
         hide_page();
     }

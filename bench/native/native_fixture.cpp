@@ -11,11 +11,12 @@
 #include <utility>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "bench/bench_registry.h"
 #include "commands/alias_request_handler.h"
 #include "commands/command_records.h"
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "bench/windows/bench_clock.h"
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // The room the alias file's reader gives a line.
 static char line_buffer[100000];

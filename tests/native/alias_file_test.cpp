@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "aliases/alias_file_warnings.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
 #include "tests/native/faulty_file_ops.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(alias_file_test, a_missing_file_is_created_empty) {
 
 TEST_F(alias_file_test, a_save_writes_exactly_the_table) {
     start();
-    add_alias("brb", "be right back");
+    add_alias("/brb", "be right back");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     remove_alias("/brb");
     EXPECT_EQ(read_file_bytes(alias_file()), "");
@@ -56,7 +57,7 @@ TEST_F(alias_file_test, the_directory_string_is_used_as_given) {
 TEST_F(alias_file_test, without_a_directory_there_is_no_file) {
     ASSERT_TRUE(create_alias_table(&test_alias_callback));
     load_aliases(nullptr);
-    EXPECT_TRUE(add_alias("a", "1"));
+    EXPECT_TRUE(add_alias("/a", "1"));
     EXPECT_FALSE(save_aliases());
 }
 
@@ -67,11 +68,11 @@ TEST_F(alias_file_test, a_failure_at_any_step_of_a_save_keeps_the_old_file) {
         write_file_bytes(alias_file(), old_file);
         start();
         install_file_faults({{step, 1}});
-        EXPECT_TRUE(add_alias("c", "3")) << "the table changes all the same";
+        EXPECT_TRUE(add_alias("/c", "3")) << "the table changes all the same";
         EXPECT_EQ(read_file_bytes(alias_file()), old_file);
         EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
         EXPECT_EQ(registered(), table());
-        EXPECT_TRUE(add_alias("d", "4"));
+        EXPECT_TRUE(add_alias("/d", "4"));
         EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n/d\r\n4\r\n")
             << "the next save writes everything";
         set_file_ops(nullptr);
@@ -86,12 +87,12 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     install_file_faults({{"read", 1}, {"move", 1}});
     start();
     EXPECT_TRUE(table().empty());
-    add_alias("brb", "be right back");
+    add_alias("/brb", "be right back");
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
-    add_alias("hi", "Hello!");
+    add_alias("/hi", "Hello!");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n/hi\r\nHello!\r\n");
-    add_alias("x", "y");
+    add_alias("/x", "y");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n") << "kept aside once only";
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), "<missing>");
 }
@@ -129,7 +130,7 @@ TEST_F(alias_file_warnings_test, a_byte_order_mark_is_read_past_and_written_back
     start();
     EXPECT_EQ(table(), (alias_list{{"/brb", "be right back"}}));
     EXPECT_NE(find_alias("/brb"), nullptr);
-    add_alias("hi", "Hello!");
+    add_alias("/hi", "Hello!");
     EXPECT_EQ(read_file_bytes(alias_file()), "\xef\xbb\xbf/brb\r\nbe right back\r\n/hi\r\nHello!\r\n");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "<missing>");
     EXPECT_TRUE(take_told().empty());
@@ -139,13 +140,13 @@ TEST_F(alias_file_warnings_test, a_file_the_table_would_not_write_back_is_kept_a
     const std::string file = "/a\r\n1\r\n\x1a" "after the end of text";
     write_file_bytes(alias_file(), file);
     start();
-    add_alias("b", "2");
+    add_alias("/b", "2");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), file);
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
     std::vector<std::string> warnings = take_told();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread")) << warnings[0];
-    add_alias("c", "3");
+    add_alias("/c", "3");
     EXPECT_TRUE(take_told().empty()) << "kept aside once";
 }
 
@@ -165,13 +166,13 @@ TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_be
         // A last-write time of its own, whatever the clock's grain.
         struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, alias_file().c_str(), later, 0), 0);
-        add_alias("brb", "be right back");
+        add_alias("/brb", "be right back");
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.theirs);
         EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
         std::vector<std::string> warnings = take_told();
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_TRUE(mentions(warnings[0], "changed by another program")) << warnings[0];
-        add_alias("hi", "Hello!");
+        add_alias("/hi", "Hello!");
         EXPECT_TRUE(take_told().empty()) << "its own save is no change of another program";
         stop();
         std::remove((alias_file() + ".unread").c_str());
@@ -183,7 +184,7 @@ TEST_F(alias_file_warnings_test, a_file_another_program_made_where_there_was_non
     start();
     set_file_ops(nullptr);
     write_file_bytes(alias_file(), "/theirs\r\n1\r\n");
-    add_alias("brb", "be right back");
+    add_alias("/brb", "be right back");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/theirs\r\n1\r\n");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     EXPECT_EQ(take_told().size(), 1u);
@@ -200,7 +201,7 @@ TEST_F(alias_file_warnings_test, a_new_file_an_interrupted_save_left_is_never_lo
     write_file_bytes(alias_file() + ".new", "/other\r\n2\r\n");
     start();
     EXPECT_EQ(table(), (alias_list{{"/n", "1"}})) << "beside alias.txt, alias.txt is read";
-    add_alias("b", "2");
+    add_alias("/b", "2");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/other\r\n2\r\n");
     EXPECT_EQ(read_file_bytes(alias_file()), "/n\r\n1\r\n/b\r\n2\r\n");
     std::vector<std::string> warnings = take_told();
@@ -216,7 +217,7 @@ TEST_F(alias_file_warnings_test, a_file_that_cannot_be_read_at_start_is_told_onc
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(mentions(warnings[0], alias_file())) << warnings[0];
     EXPECT_TRUE(mentions(warnings[0], "injected fault: read")) << "the reason: " << warnings[0];
-    add_alias("b", "2");
+    add_alias("/b", "2");
     EXPECT_TRUE(take_told().empty()) << "the start said it would be kept aside";
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n");
 }

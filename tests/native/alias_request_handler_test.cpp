@@ -4,10 +4,11 @@
 
 #include <cstring>
 
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/command_records.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST_F(alias_request_handler_test, no_alias_is_made_of_a_command_name_in_any_let
 }
 
 TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_never_takes_its_place) {
-    add_alias("ListAlias", "ok list");
-    add_alias("AddAlias", "oops");
+    add_alias("/ListAlias", "ok list");
+    add_alias("/AddAlias", "oops");
     EXPECT_EQ(send("/ListAlias", "/ListAlias"), 1);
     EXPECT_EQ(text(), "/ListAlias");
     EXPECT_EQ(presented, 1) << "the listing, not the alias";
@@ -98,8 +99,8 @@ TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_neve
 }
 
 TEST_F(alias_request_handler_test, an_expansion_too_long_for_the_buffer_is_not_copied) {
-    add_alias("ok", std::string(expansion_copy_limit, 'a').c_str());
-    add_alias("over", std::string(expansion_copy_limit + 1, 'a').c_str());
+    add_alias("/ok", std::string(expansion_copy_limit, 'a').c_str());
+    add_alias("/over", std::string(expansion_copy_limit + 1, 'a').c_str());
     EXPECT_EQ(send("/ok", "/ok"), 0);
     EXPECT_EQ(text().size(), expansion_copy_limit);
     EXPECT_EQ(send("/over", "/over typed"), 1);
@@ -117,9 +118,9 @@ TEST_F(alias_request_handler_test, listalias_asks_the_shell_to_present_the_listi
 
 TEST_F(alias_request_handler_test, the_listing_takes_the_lines_it_is_given) {
     EXPECT_EQ(format_alias_listing(10), "No aliases defined.");
-    add_alias("brb", "be right back");
-    add_alias("hi", "Hello!");
-    add_alias("long", std::string(500, 'x').c_str());
+    add_alias("/brb", "be right back");
+    add_alias("/hi", "Hello!");
+    add_alias("/long", std::string(500, 'x').c_str());
     const std::string more = " more: every alias is on the Aliases page in Preferences.";
     const std::string cut = "/long\t" + std::string(listing_line_limit - 9, 'x') + "...";
     struct {
@@ -140,21 +141,21 @@ TEST_F(alias_request_handler_test, the_listing_takes_the_lines_it_is_given) {
 }
 
 TEST_F(alias_request_handler_test, the_command_records_come_and_go_with_start_and_stop) {
-    recording_host.requests.clear();
+    registry_host.requests.clear();
     register_command_records();
     register_command_records();  // once only
-    ASSERT_EQ(recording_host.registered.size(), 4u);
+    ASSERT_EQ(registry_host.registered.size(), 4u);
     const char* names[] = {"/addalias", "/delalias", "/edalias", "/listalias"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_STREQ(recording_host.registered[i]->name, names[i]);
-        EXPECT_STREQ(recording_host.registered[i]->expansion, "");
-        EXPECT_EQ(recording_host.registered[i]->callback, &alias_callback);
+        EXPECT_STREQ(registry_host.registered[i]->name, names[i]);
+        EXPECT_STREQ(registry_host.registered[i]->expansion, "");
+        EXPECT_EQ(registry_host.registered[i]->callback, &alias_callback);
     }
     EXPECT_EQ(alias_count(), 0u) << "not in the table";
     unregister_command_records();
-    EXPECT_TRUE(recording_host.registered.empty());
-    ASSERT_EQ(recording_host.requests.size(), 8u);
-    EXPECT_EQ(recording_host.requests[4].name, "/addalias") << "unregistered in the same order";
+    EXPECT_TRUE(registry_host.registered.empty());
+    ASSERT_EQ(registry_host.requests.size(), 8u);
+    EXPECT_EQ(registry_host.requests[4].name, "/addalias") << "unregistered in the same order";
 }
 
 TEST_F(alias_request_handler_test, without_a_table_every_request_answers_one) {

@@ -1,10 +1,11 @@
 // The alias table: lookups, adds and removes, and what the host and the
 // alias file see of them.
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 
 #include "aliases/alias_record.h"
-#include "plugin/host_requests.h"
-#include "tests/native/recording_host.h"
+#include "host_api/host_requests.h"
+#include "tests/native/alias_store_fixture.h"
 
 namespace {
 
@@ -36,18 +37,18 @@ TEST(alias_name_equal, folds_ascii_letters_only) {
 
 TEST_F(alias_table_test, find_folds_case_and_needs_the_slash) {
     start();
-    ASSERT_TRUE(add_alias("brb", "be right back"));
+    ASSERT_TRUE(add_alias("/brb", "be right back"));
     ASSERT_NE(find_alias("/BRB"), nullptr);
     EXPECT_STREQ(find_alias("/Brb")->expansion, "be right back");
     EXPECT_EQ(find_alias("brb"), nullptr);
     EXPECT_EQ(find_alias(nullptr), nullptr);
 }
 
-TEST_F(alias_table_test, add_registers_appends_and_saves) {
+TEST_F(alias_table_test, add_registers_appends_and_saves_the_name_as_given) {
     start();
-    ASSERT_TRUE(add_alias("hi", "Hello!"));
-    ASSERT_TRUE(add_alias("brb", "be right back"));
-    ASSERT_TRUE(add_alias("/x", "slash"));
+    ASSERT_TRUE(add_alias("/hi", "Hello!"));
+    ASSERT_TRUE(add_alias("/brb", "be right back"));
+    ASSERT_TRUE(add_alias("//x", "slash"));
     EXPECT_EQ(table(), (alias_list{{"/hi", "Hello!"}, {"/brb", "be right back"}, {"//x", "slash"}}));
     EXPECT_EQ(registered(), table());
     EXPECT_EQ(read_file_bytes(alias_file()), "/hi\r\nHello!\r\n/brb\r\nbe right back\r\n//x\r\nslash\r\n");
@@ -66,24 +67,24 @@ TEST_F(alias_table_test, add_refuses_what_it_cannot_keep) {
         const char* name;
         const char* expansion;
     } refused[] = {
-        {nullptr, "x"},  {"x", nullptr},  {"a\nb", "x"}, {"a", "x\ny"},
-        {"a\x1a", "x"},  {"a", "x\x1a"},  {"a\r", "x"},  {"a", "x\r"},
+        {nullptr, "x"},   {"/x", nullptr},  {"/a\nb", "x"}, {"/a", "x\ny"},
+        {"/a\x1a", "x"},  {"/a", "x\x1a"},  {"/a\r", "x"},  {"/a", "x\r"},
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(add_alias(c.name, c.expansion));
     }
     EXPECT_TRUE(table().empty());
-    EXPECT_TRUE(recording_host.requests.empty());
+    EXPECT_TRUE(registry_host.requests.empty());
     EXPECT_EQ(read_file_bytes(alias_file()), before);
-    EXPECT_TRUE(add_alias("", "")) << "empty strings read back, so they are kept";
-    EXPECT_TRUE(add_alias("a\rb", "c")) << "a carriage return inside a line reads back";
-    EXPECT_TRUE(add_alias("addalias", "x")) << "the table itself makes no test of names";
+    EXPECT_TRUE(add_alias("/", "")) << "empty strings read back, so they are kept";
+    EXPECT_TRUE(add_alias("/a\rb", "c")) << "a carriage return inside a line reads back";
+    EXPECT_TRUE(add_alias("/addalias", "x")) << "the table itself makes no test of names";
 }
 
 TEST_F(alias_table_test, a_repeated_name_is_found_and_removed_oldest_first) {
     start();
-    ASSERT_TRUE(add_alias("brb", "first"));
-    ASSERT_TRUE(add_alias("BRB", "second"));
+    ASSERT_TRUE(add_alias("/brb", "first"));
+    ASSERT_TRUE(add_alias("/BRB", "second"));
     EXPECT_EQ(registered().size(), 2u);
     EXPECT_STREQ(find_alias("/brb")->expansion, "first");
     ASSERT_TRUE(remove_alias("/Brb"));
@@ -94,14 +95,14 @@ TEST_F(alias_table_test, a_repeated_name_is_found_and_removed_oldest_first) {
 
 TEST_F(alias_table_test, remove_unregisters_before_release_and_keeps_the_order) {
     start();
-    add_alias("a", "1");
-    add_alias("b", "2");
-    add_alias("c", "3");
-    recording_host.requests.clear();
+    add_alias("/a", "1");
+    add_alias("/b", "2");
+    add_alias("/c", "3");
+    registry_host.requests.clear();
     ASSERT_TRUE(remove_alias("/b"));
-    ASSERT_EQ(recording_host.requests.size(), 1u);
-    EXPECT_EQ(recording_host.requests[0].request, "editAliasUnregister");
-    EXPECT_EQ(recording_host.requests[0].name, "/b") << "the record was whole when unregistered";
+    ASSERT_EQ(registry_host.requests.size(), 1u);
+    EXPECT_EQ(registry_host.requests[0].request, "editAliasUnregister");
+    EXPECT_EQ(registry_host.requests[0].name, "/b") << "the record was whole when unregistered";
     EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/c", "3"}}));
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/c\r\n3\r\n");
 }
@@ -111,7 +112,7 @@ TEST_F(alias_table_test, a_remove_that_finds_nothing_leaves_the_file_alone) {
     write_file_bytes(alias_file(), "edited by hand");
     EXPECT_FALSE(remove_alias("/nope"));
     EXPECT_FALSE(remove_alias(nullptr));
-    add_alias("a", "1");
+    add_alias("/a", "1");
     write_file_bytes(alias_file(), "edited by hand");
     EXPECT_FALSE(remove_alias("a")) << "without its slash the name is another";
     EXPECT_EQ(read_file_bytes(alias_file()), "edited by hand");
@@ -120,11 +121,11 @@ TEST_F(alias_table_test, a_remove_that_finds_nothing_leaves_the_file_alone) {
 TEST_F(alias_table_test, clear_unregisters_every_alias_in_order_and_keeps_the_file) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n/b\r\n2\r\n");
     start();
-    recording_host.requests.clear();
+    registry_host.requests.clear();
     stop();
-    ASSERT_EQ(recording_host.requests.size(), 2u);
-    EXPECT_EQ(recording_host.requests[0].name, "/a");
-    EXPECT_EQ(recording_host.requests[1].name, "/b");
+    ASSERT_EQ(registry_host.requests.size(), 2u);
+    EXPECT_EQ(registry_host.requests[0].name, "/a");
+    EXPECT_EQ(registry_host.requests[1].name, "/b");
     EXPECT_FALSE(alias_table_exists());
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
     start();
@@ -134,20 +135,20 @@ TEST_F(alias_table_test, clear_unregisters_every_alias_in_order_and_keeps_the_fi
 TEST_F(alias_table_test, without_a_table_nothing_happens) {
     EXPECT_FALSE(alias_table_exists());
     EXPECT_EQ(find_alias("/a"), nullptr);
-    EXPECT_FALSE(add_alias("a", "1"));
+    EXPECT_FALSE(add_alias("/a", "1"));
     EXPECT_FALSE(remove_alias("/a"));
     EXPECT_EQ(alias_count(), 0u);
     EXPECT_EQ(alias_at(0), nullptr);
     clear_aliases();
-    EXPECT_TRUE(recording_host.requests.empty());
+    EXPECT_TRUE(registry_host.requests.empty());
 }
 
 TEST_F(alias_table_test, without_a_host_the_table_still_works) {
     host_callback = nullptr;
     start();
-    EXPECT_TRUE(add_alias("a", "1"));
+    EXPECT_TRUE(add_alias("/a", "1"));
     EXPECT_TRUE(remove_alias("/a"));
-    EXPECT_TRUE(recording_host.requests.empty());
+    EXPECT_TRUE(registry_host.requests.empty());
 }
 
 }  // namespace

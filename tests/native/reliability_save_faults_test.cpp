@@ -8,32 +8,16 @@
 #include <vector>
 
 #include "aliases/alias_file.h"
-#include "aliases/alias_file_format.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"
 #include "platform/file_ops.h"
 #include "tests/native/faulty_file_ops.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 #include "tests/native/reliability_figures.h"
 
 namespace {
-
-std::string file_of(const alias_list& aliases) {
-    std::string bytes;
-    for (const auto& alias : aliases) {
-        append_alias_lines(bytes, alias.first, alias.second);
-    }
-    return bytes;
-}
-
-std::set<std::string> names_in(const std::string& bytes) {
-    std::set<std::string> names;
-    for (const alias_line_pair_record& pair : parse_alias_file(bytes)) {
-        names.emplace(pair.name);
-    }
-    return names;
-}
 
 class reliability_save_faults : public alias_store_test {
 protected:
@@ -96,16 +80,16 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
 
             std::string on_disk = read_file_bytes(alias_file());
             kept_old += on_disk == old_file;
-            wrote_new += on_disk == file_of(command.after);
-            EXPECT_TRUE(on_disk == old_file || on_disk == file_of(command.after)) << on_disk;
-            for (const std::string& name : names_in(old_file)) {
+            wrote_new += on_disk == alias_file_of(command.after);
+            EXPECT_TRUE(on_disk == old_file || on_disk == alias_file_of(command.after)) << on_disk;
+            for (const std::string& name : alias_names_in(old_file)) {
                 bool taken_away = command.deleted && name == command.deleted;
-                lost += !taken_away && names_in(on_disk).count(name) == 0;
+                lost += !taken_away && alias_names_in(on_disk).count(name) == 0;
             }
 
             set_file_ops(nullptr);
             EXPECT_TRUE(save_aliases()) << "the next save";
-            EXPECT_EQ(read_file_bytes(alias_file()), file_of(table()));
+            EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
             EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
             stop();
         }
@@ -172,9 +156,9 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     warnings.clear();
     start(&alias_callback);
     install_file_faults({{"create", 1}, {"create", 3}});
-    add_alias("x", "1");
-    add_alias("y", "2");
-    add_alias("z", "3");
+    add_alias("/x", "1");
+    add_alias("/y", "2");
+    add_alias("/z", "3");
     EXPECT_EQ(warnings.size(), 2u);
     set_alias_file_warning(nullptr);
     EXPECT_EQ(lost, 0);

@@ -4,9 +4,10 @@
 #include <new>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
-#include "tests/native/recording_host.h"
+#include "tests/native/alias_store_fixture.h"
 #include "tests/native/reliability_figures.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
     EXPECT_TRUE(table().empty());
     set_file_ops(nullptr);
 
-    EXPECT_TRUE(add_alias("brb", "be right back"));
+    EXPECT_TRUE(add_alias("/brb", "be right back"));
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), old_file) << "kept aside, byte for byte";
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     report_figure("reliability_unread_file", "file fault", "the start's read runs out of memory (native)",

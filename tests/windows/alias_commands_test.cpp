@@ -8,7 +8,6 @@
 
 namespace {
 
-using alias_list = std::vector<std::pair<std::string, std::string>>;
 
 class alias_commands : public plugin_test {
 protected:
@@ -17,14 +16,6 @@ protected:
         load_and_start();
     }
 };
-
-std::string file_of(const alias_list& aliases) {
-    std::string bytes;
-    for (const auto& alias : aliases) {
-        bytes += alias.first + "\r\n" + alias.second + "\r\n";
-    }
-    return bytes;
-}
 
 constexpr int not_for_plugin = -1;
 
@@ -115,7 +106,7 @@ TEST_F(alias_commands, each_command_does_what_it_says_and_refuses_the_rest) {
             EXPECT_EQ(result.sent, step.sent);
         }
         EXPECT_EQ(registered_aliases(), c.after);
-        EXPECT_EQ(read_file_bytes(alias_file()), file_of(c.after));
+        EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after));
         stop_and_unload();
         EXPECT_TRUE(stand_in_host.faults.empty());
         write_file_bytes(alias_file(), "");
@@ -193,7 +184,7 @@ TEST_F(alias_commands, listalias_shows_the_aliases_in_a_box) {
 TEST_F(alias_commands, an_alias_of_a_command_name_in_the_file_never_takes_its_place) {
     stop_and_unload();
     const alias_list file = {{"/ListAlias", "ok list"}, {"/AddAlias", "oops"}, {"/listalias", "my list"}};
-    write_file_bytes(alias_file(), file_of(file));
+    write_file_bytes(alias_file(), alias_file_of(file));
     load_and_start();
     message_box_watcher watcher;
     EXPECT_EQ(send_line("/listalias").answer, 1);
@@ -207,10 +198,10 @@ TEST_F(alias_commands, an_alias_of_a_command_name_in_the_file_never_takes_its_pl
     EXPECT_EQ(added.sent, "") << "not \"oops\"";
     alias_list after = file;
     after.emplace_back("/baz", "qux");
-    EXPECT_EQ(read_file_bytes(alias_file()), file_of(after));
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(after));
     send_line("/delalias AddAlias confirm");
     after.erase(after.begin() + 1);
-    EXPECT_EQ(read_file_bytes(alias_file()), file_of(after));
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(after));
     // registered_aliases() leaves out the exact command names.
     EXPECT_EQ(registered_aliases(), (alias_list{{"/ListAlias", "ok list"}, {"/baz", "qux"}}));
     EXPECT_EQ(registered_commands().size(), 3u + 4u);

@@ -11,7 +11,6 @@ class alias_file_test : public plugin_test {
 protected:
     message_box_watcher boxes;
 };
-using alias_list = std::vector<std::pair<std::string, std::string>>;
 
 // Makes the plug-in save its table unchanged: add an alias, then delete it.
 void resave() {

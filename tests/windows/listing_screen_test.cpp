@@ -10,7 +10,6 @@
 
 namespace {
 
-using alias_list = std::vector<std::pair<std::string, std::string>>;
 
 class listing_screen : public plugin_test {
 protected:
@@ -22,11 +21,7 @@ protected:
 
     // Writes the aliases to alias.txt, starts and sends "/listalias"; the box it showed.
     seen_message_box_record listing_of(const alias_list& aliases) {
-        std::string file;
-        for (const auto& alias : aliases) {
-            file += alias.first + "\r\n" + alias.second + "\r\n";
-        }
-        write_file_bytes(alias_file(), file);
+        write_file_bytes(alias_file(), alias_file_of(aliases));
         load_and_start();
         message_box_watcher watcher;
         EXPECT_EQ(send_line("/listalias").answer, 1);

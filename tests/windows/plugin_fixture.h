@@ -10,9 +10,9 @@
 
 #include "host/common_controls.h"
 #include "host/stand_in_host.h"
+#include "tests/support/alias_file_bytes.h"
+#include "tests/support/file_bytes.h"
 
-std::string read_file_bytes(const std::string& path);
-void write_file_bytes(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 // The Windows version reported, major.minor ("5.1" for XP).
 std::string windows_version();

@@ -4,14 +4,6 @@
 
 #include "prefs/alias_page_ids.h"
 
-std::string alias_file_of(const alias_list& aliases) {
-    std::string bytes;
-    for (const auto& alias : aliases) {
-        bytes += alias.first + "\r\n" + alias.second + "\r\n";
-    }
-    return bytes;
-}
-
 HWND page_window() {
     return static_cast<HWND>(stand_in_host.page_window);
 }

@@ -13,11 +13,6 @@
 #include "host/message_box_watcher.h"
 #include "tests/windows/plugin_fixture.h"
 
-using alias_list = std::vector<std::pair<std::string, std::string>>;
-
-// The alias file's bytes for these aliases.
-std::string alias_file_of(const alias_list& aliases);
-
 HWND page_window();  // as the host holds it, from "dialogAdd"
 HWND page_list();
 HWND page_control(int id);

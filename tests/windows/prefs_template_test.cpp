@@ -1,5 +1,6 @@
-// The page's dialog template as the DLL carries it: read back from its
-// resources and compared field by field with what the page is made from.
+// The page's dialog template as the DLL carries it: a dialog made from it by
+// Windows, with no procedure of the page's, compared with a table of the
+// controls' stated values.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,48 +14,6 @@ namespace {
 
 using prefs_template = plugin_test;
 
-// Reads an extended dialog template: little-endian words, strings of UTF-16
-// ending in a zero word, controls aligned on 4 bytes.
-class template_reader {
-public:
-    template_reader(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size) {}
-
-    unsigned word() {
-        unsigned value = 0;
-        if (at_ + 2 <= size_) {
-            value = bytes_[at_] | (bytes_[at_ + 1] << 8);
-        }
-        at_ += 2;
-        return value;
-    }
-    unsigned dword() {
-        unsigned low = word();
-        return low | (word() << 16);
-    }
-    int short_value() { return static_cast<short>(word()); }
-    unsigned char byte() { return at_ < size_ ? bytes_[at_++] : 0; }
-
-    // A string, or "#N" for an ordinal; "" for none.
-    std::string text_or_ordinal() {
-        unsigned first = word();
-        if (first == 0xFFFF) {
-            return "#" + std::to_string(word());
-        }
-        std::string text;
-        for (unsigned c = first; c != 0; c = word()) {
-            text += c < 0x80 ? static_cast<char>(c) : '?';
-        }
-        return text;
-    }
-    void align() { at_ = (at_ + 3) & ~size_t{3}; }
-    size_t at() const { return at_; }
-
-private:
-    const unsigned char* bytes_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 struct control_case {
     int id;
     std::string class_name;
@@ -63,21 +22,21 @@ struct control_case {
     int x, y, width, height;
 };
 
-const std::string edit_atom = "#129", button_atom = "#128", static_atom = "#130";
+const std::string edit_class = "Edit", button_class = "Button", static_class = "Static";
 const unsigned edit_style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 const unsigned button_style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 const unsigned label_style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
 const unsigned list_style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_EDITLABELS | LVS_ALIGNLEFT;
 
 const control_case expected_controls[] = {
-    {IDC_ALIAS, edit_atom, "", edit_style, 52, 181, 156, 12},
-    {IDC_EXPANSION, edit_atom, "", edit_style, 52, 196, 156, 12},
-    {IDC_ADD, button_atom, "Add", button_style, 87, 213, 48, 15},
-    {IDC_REMOVE, button_atom, "Remove", button_style, 139, 213, 48, 15},
-    {IDC_CLEAR, button_atom, "Clear", button_style, 191, 213, 48, 15},
+    {IDC_ALIAS, edit_class, "", edit_style, 52, 181, 156, 12},
+    {IDC_EXPANSION, edit_class, "", edit_style, 52, 196, 156, 12},
+    {IDC_ADD, button_class, "Add", button_style, 87, 213, 48, 15},
+    {IDC_REMOVE, button_class, "Remove", button_style, 139, 213, 48, 15},
+    {IDC_CLEAR, button_class, "Clear", button_style, 191, 213, 48, 15},
     {IDC_ALIAS_LIST, "SysListView32", "", list_style, 16, 7, 229, 158},
-    {-1, static_atom, "Alias:", label_style, 14, 183, 22, 11},
-    {-1, static_atom, "Expansion:", label_style, 14, 198, 34, 13},
+    {-1, static_class, "Alias:", label_style, 14, 183, 22, 11},
+    {-1, static_class, "Expansion:", label_style, 14, 198, 34, 13},
 };
 
 BOOL CALLBACK note_language(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
@@ -93,54 +52,135 @@ TEST_F(prefs_template, dialog_9_is_the_page_in_english_only) {
     EXPECT_EQ(IDD_ALIAS_PAGE, 9);
 }
 
-TEST_F(prefs_template, template_matches_the_page_field_by_field) {
+INT_PTR CALLBACK plain_dialog_proc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+// The rectangle of dialog units as pixels of this dialog, as the dialog
+// manager places a control: its corner and its size each converted.
+RECT pixels_of(HWND dialog, int x, int y, int width, int height) {
+    RECT corner = {x, y, 0, 0};
+    RECT size = {width, height, 0, 0};
+    MapDialogRect(dialog, &corner);
+    MapDialogRect(dialog, &size);
+    return {corner.left, corner.top, corner.left + size.left, corner.top + size.top};
+}
+
+// The fixed head of an extended dialog template, as the resource holds it.
+#pragma pack(push, 1)
+struct dialog_head_record {
+    WORD version;
+    WORD signature;
+    DWORD help_id;
+    DWORD extended_style;
+    DWORD style;
+    WORD controls;
+    short x, y, width, height;
+};
+#pragma pack(pop)
+
+std::string window_class(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string window_text(HWND window) {
+    char text[64] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+TEST_F(prefs_template, the_dialog_made_from_template_9_has_the_stated_controls) {
+    HWND parent = CreateWindowExA(0, "Static", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 700, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND page = CreateDialogParamA(stand_in_host.module, MAKEINTRESOURCEA(IDD_ALIAS_PAGE), parent,
+                                   &plain_dialog_proc, 0);
+    ASSERT_NE(page, nullptr);
+
+    // The template's head: its style as written (the made dialog drops the
+    // system menu of a child without caption), and its size.
     HRSRC found = FindResourceExA(stand_in_host.module, reinterpret_cast<LPCSTR>(RT_DIALOG),
                                   MAKEINTRESOURCEA(IDD_ALIAS_PAGE), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     ASSERT_NE(found, nullptr);
-    size_t size = SizeofResource(stand_in_host.module, found);
-    auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(stand_in_host.module, found)));
-    ASSERT_NE(bytes, nullptr);
-    template_reader in(bytes, size);
+    ASSERT_GE(SizeofResource(stand_in_host.module, found), sizeof(dialog_head_record));
+    dialog_head_record head;
+    std::memcpy(&head, LockResource(LoadResource(stand_in_host.module, found)), sizeof head);
+    EXPECT_EQ(head.version, 1u);
+    EXPECT_EQ(head.signature, 0xFFFFu) << "an extended template";
+    EXPECT_EQ(head.help_id, 0u);
+    EXPECT_EQ(head.extended_style, 0u);
+    EXPECT_EQ(head.style, static_cast<DWORD>(WS_CHILD | WS_SYSMENU | DS_CONTROL | DS_SETFONT | DS_FIXEDSYS));
+    EXPECT_EQ(head.controls, std::size(expected_controls));
+    EXPECT_EQ(head.x, 0);
+    EXPECT_EQ(head.y, 0);
+    EXPECT_EQ(head.width, 257);
+    EXPECT_EQ(head.height, 250);
 
-    EXPECT_EQ(in.word(), 1u) << "version";
-    EXPECT_EQ(in.word(), 0xFFFFu) << "signature";
-    EXPECT_EQ(in.dword(), 0u) << "help id";
-    EXPECT_EQ(in.dword(), 0u) << "extended style";
-    EXPECT_EQ(in.dword(), static_cast<unsigned>(WS_CHILD | WS_SYSMENU | DS_CONTROL | DS_SETFONT | DS_FIXEDSYS))
-        << "style";
-    unsigned count = in.word();
-    EXPECT_EQ(count, 8u);
-    EXPECT_EQ(in.short_value(), 0);
-    EXPECT_EQ(in.short_value(), 0);
-    EXPECT_EQ(in.short_value(), 257);
-    EXPECT_EQ(in.short_value(), 250);
-    EXPECT_EQ(in.text_or_ordinal(), "") << "menu";
-    EXPECT_EQ(in.text_or_ordinal(), "") << "class";
-    EXPECT_EQ(in.text_or_ordinal(), "") << "caption";
-    EXPECT_EQ(in.word(), 8u) << "points";
-    EXPECT_EQ(in.word(), 400u) << "weight";
-    EXPECT_EQ(in.byte(), 0) << "italic";
-    EXPECT_EQ(in.byte(), 1) << "character set";
-    EXPECT_EQ(in.text_or_ordinal(), "MS Shell Dlg");
+    // A hidden child without caption or frame, that the host's tab order
+    // goes into.
+    auto style = static_cast<unsigned>(GetWindowLongA(page, GWL_STYLE));
+    EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE | WS_POPUP | WS_CAPTION | WS_THICKFRAME),
+              static_cast<unsigned>(WS_CHILD));
+    EXPECT_TRUE(GetWindowLongA(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) << "DS_CONTROL";
+    EXPECT_EQ(GetMenu(page), nullptr);
+    EXPECT_EQ(window_class(page), "#32770") << "the dialog class, none of its own";
+    EXPECT_EQ(window_text(page), "");
+    RECT client;
+    GetClientRect(page, &client);
+    RECT stated = pixels_of(page, 0, 0, 257, 250);
+    EXPECT_EQ(client.right, stated.right) << "257 dialog units wide";
+    EXPECT_EQ(client.bottom, stated.bottom) << "250 dialog units high";
 
-    for (unsigned i = 0; i < count && i < std::size(expected_controls); ++i) {
+    // The font the template names: 8 points, normal weight, upright.
+    auto font = reinterpret_cast<HFONT>(SendMessageA(page, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA face = {};
+    ASSERT_NE(GetObjectA(font, sizeof face, &face), 0);
+    HDC screen = GetDC(nullptr);
+    int points_high = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(face.lfHeight, points_high);
+    EXPECT_EQ(face.lfWeight, 400);
+    EXPECT_EQ(face.lfItalic, 0);
+    EXPECT_EQ(face.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_STREQ(face.lfFaceName, "MS Shell Dlg");
+
+    // The controls, in tab order, each as stated.
+    size_t i = 0;
+    for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT), ++i) {
+        if (i >= std::size(expected_controls)) {
+            ADD_FAILURE() << "a control more than stated: " << window_class(control);
+            continue;
+        }
         const control_case& expected = expected_controls[i];
         SCOPED_TRACE("control " + std::to_string(i + 1) + " " + expected.text);
-        in.align();
-        EXPECT_EQ(in.dword(), 0u) << "help id";
-        EXPECT_EQ(in.dword(), 0u) << "extended style";
-        EXPECT_EQ(in.dword(), expected.style) << "style";
-        EXPECT_EQ(in.short_value(), expected.x);
-        EXPECT_EQ(in.short_value(), expected.y);
-        EXPECT_EQ(in.short_value(), expected.width);
-        EXPECT_EQ(in.short_value(), expected.height);
-        EXPECT_EQ(static_cast<int>(in.dword()), expected.id);
-        EXPECT_EQ(in.text_or_ordinal(), expected.class_name);
-        EXPECT_EQ(in.text_or_ordinal(), expected.text);
-        EXPECT_EQ(in.word(), 0u) << "creation data";
+        EXPECT_EQ(GetDlgCtrlID(control), expected.id);
+        EXPECT_EQ(window_class(control), expected.class_name);
+        EXPECT_EQ(window_text(control), expected.text);
+        // A stated border is drawn sunken: the box and the list make their
+        // WS_BORDER the extended style WS_EX_CLIENTEDGE.
+        auto control_style = static_cast<unsigned>(GetWindowLongA(control, GWL_STYLE));
+        auto extended = static_cast<unsigned>(GetWindowLongA(control, GWL_EXSTYLE)) & ~WS_EX_NOPARENTNOTIFY;
+        if ((expected.style & WS_BORDER) && !(control_style & WS_BORDER) && (extended & WS_EX_CLIENTEDGE)) {
+            control_style |= WS_BORDER;
+            extended &= ~WS_EX_CLIENTEDGE;
+        }
+        EXPECT_EQ(control_style, expected.style);
+        EXPECT_EQ(extended, 0u) << "no other extended style";
+        RECT at;
+        GetWindowRect(control, &at);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&at), 2);
+        RECT place = pixels_of(page, expected.x, expected.y, expected.width, expected.height);
+        EXPECT_EQ(at.left, place.left);
+        EXPECT_EQ(at.top, place.top);
+        EXPECT_EQ(at.right, place.right);
+        EXPECT_EQ(at.bottom, place.bottom);
     }
-    EXPECT_LE(in.at(), size);
-    EXPECT_LT(size - in.at(), 4u) << "nothing after the last control";
+    EXPECT_EQ(i, std::size(expected_controls)) << "every stated control, and no other";
+    DestroyWindow(page);
+    DestroyWindow(parent);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
         EXPECT_EQ(free_variant(), 0) << "blocks leaked";
 
         std::set<std::string> on_disk_now = names_on_disk();
-        for (const std::string& name : names_in(old_file)) {
+        for (const std::string& name : alias_names_in(old_file)) {
             bool taken_away = phase.taken_away && name == phase.taken_away;
             if (!taken_away && on_disk_now.count(name) == 0) {
                 ADD_FAILURE() << "lost " << name;

@@ -23,10 +23,6 @@
 
 namespace {
 
-std::string file_of(const alias_list& aliases) {
-    return alias_file_of(aliases);
-}
-
 // The aliases that differ between what the user left and what a start
 // found: missing, back after a delete, or with another expansion.
 int aliases_differing(const alias_list& left, const alias_list& found) {
@@ -44,22 +40,6 @@ int aliases_differing(const alias_list& left, const alias_list& found) {
         }
     }
     return static_cast<int>(names.size());
-}
-
-std::set<std::string> names_of(const std::string& bytes) {
-    std::set<std::string> names;
-    size_t at = 0;
-    for (bool is_name = true; at < bytes.size(); is_name = !is_name) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) {
-            break;
-        }
-        if (is_name) {
-            names.insert(bytes.substr(at, end - at));
-        }
-        at = end + 2;
-    }
-    return names;
 }
 
 std::string without_separator(const std::string& directory) {
@@ -108,15 +88,15 @@ protected:
             if (fault.keeps_alias_file) {
                 std::string on_disk = read_file_bytes(alias_file());
                 kept_old += on_disk == old_file;
-                wrote_new += on_disk == file_of(command.after);
-                EXPECT_TRUE(on_disk == old_file || on_disk == file_of(command.after)) << on_disk.size();
+                wrote_new += on_disk == alias_file_of(command.after);
+                EXPECT_TRUE(on_disk == old_file || on_disk == alias_file_of(command.after)) << on_disk.size();
             }
             send_line("/addalias zz_resave x");
             send_line("/delalias zz_resave confirm");
-            EXPECT_EQ(read_file_bytes(alias_file()), file_of(command.after)) << "the next save";
+            EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(command.after)) << "the next save";
             EXPECT_TRUE(warning_boxes(boxes).empty()) << "saves that succeed tell nothing";
-            std::set<std::string> on_disk = names_of(read_file_bytes(alias_file()));
-            for (const std::string& name : names_of(old_file)) {
+            std::set<std::string> on_disk = alias_names_in(read_file_bytes(alias_file()));
+            for (const std::string& name : alias_names_in(old_file)) {
                 bool taken_away = command.taken_away && name == command.taken_away;
                 lost += !taken_away && on_disk.count(name) == 0;
             }

@@ -42,25 +42,6 @@ std::string variant_path() {
 
 }  // namespace
 
-std::set<std::string> names_in(const std::string& bytes) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < bytes.size();) {
-        size_t end = bytes.find('\n', at);
-        end = end == std::string::npos ? bytes.size() : end;
-        std::string line = bytes.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        at = end + 1;
-    }
-    std::set<std::string> names;
-    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-        names.insert(lines[i]);
-    }
-    return names;
-}
-
 void reliability_plugin_test::SetUp() {
     directory = fresh_test_directory();
 }
@@ -259,11 +240,11 @@ void reliability_plugin_test::expect_host_agrees_with_table() const {
 }
 
 std::string reliability_plugin_test::file_of_table() const {
-    std::string bytes;
+    alias_list aliases;
     for (const alias_record* record : table_records()) {
-        bytes += std::string(record->name) + "\r\n" + record->expansion + "\r\n";
+        aliases.emplace_back(record->name, record->expansion);
     }
-    return bytes;
+    return alias_file_of(aliases);
 }
 
 std::set<std::string> reliability_plugin_test::names_on_disk() const {
@@ -276,7 +257,7 @@ std::set<std::string> reliability_plugin_test::names_on_disk() const {
     do {
         std::string name = found.cFileName;
         if (name == "alias.txt" || name.rfind("alias.txt.unread", 0) == 0) {
-            std::set<std::string> more = names_in(read_file_bytes(directory + name));
+            std::set<std::string> more = alias_names_in(read_file_bytes(directory + name));
             names.insert(more.begin(), more.end());
         }
     } while (FindNextFileA(search, &found));

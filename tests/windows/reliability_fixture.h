@@ -54,6 +54,3 @@ private:
     table_records_fn table_records_ = nullptr;
     alias_file_path_fn alias_file_path_ = nullptr;
 };
-
-// The names in the bytes of an alias file.
-std::set<std::string> names_in(const std::string& bytes);

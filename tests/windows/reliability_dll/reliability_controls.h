@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // The test owns it; the DLL reads the settings and keeps the counts in it,
 // so that the counts outlive FreeLibrary.

@@ -1,4 +1,4 @@
-#include "plugin/host_requests.h"
+#include "host_api/host_requests.h"
 
 const char plugin_guid_text[] = "7A1E5C02-94D8-4b3f-A6E1-5D20C8F47B19";
 

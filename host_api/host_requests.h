@@ -2,7 +2,7 @@
 // the requests sent through it.
 #pragma once
 
-#include "plugin/host_interface.h"
+#include "host_api/host_interface.h"
 
 // Null until "load" and again after "unload".
 extern host_callback_fn host_callback;

@@ -1,0 +1,92 @@
+#include "aliases/alias_store.h"
+
+#include "aliases/alias_file.h"
+#include "aliases/alias_file_format.h"
+#include "aliases/alias_record_block.h"
+#include "aliases/alias_table.h"
+
+// The start's pairs, in one block that all their records and strings share
+// (alias_record.h): the table is sized once and a loaded alias costs no
+// heap header of its own.
+static void prepare_for_pairs(void*, size_t count, size_t text_bytes) {
+    reserve_aliases(count);
+    share_alias_record_block(count, text_bytes);
+}
+
+static bool append_pair(void*, const alias_line_pair_record& pair) {
+    return append_alias(pair.name, pair.expansion);
+}
+
+static void end_of_pairs(void*) {
+    share_alias_record_block(0, 0);
+}
+
+namespace {
+
+// The last save failed: the table holds changes the file lacks.
+bool file_lags = false;
+
+}  // namespace
+
+void load_aliases(const char* data_directory) {
+    file_lags = false;
+    alias_pair_sink_record sink = {nullptr, &prepare_for_pairs, &append_pair, &end_of_pairs};
+    read_alias_file(data_directory, sink);
+}
+
+bool save_aliases() {
+    // Without a data directory there is no file to lag.
+    if (alias_file_path().empty()) {
+        return false;
+    }
+    file_lags = !write_alias_file(alias_records(), alias_count());
+    return !file_lags;
+}
+
+bool alias_file_lags() {
+    return file_lags;
+}
+
+void save_lagging_aliases() {
+    if (file_lags && alias_table_exists()) {
+        save_aliases();
+    }
+}
+
+bool add_alias(const char* name, const char* expansion) {
+    if (!alias_table_exists() || !name || !expansion) {
+        return false;
+    }
+    if (!alias_text_storable(name) || !alias_text_storable(expansion)) {
+        return false;
+    }
+    if (!append_alias(name, expansion)) {
+        return false;
+    }
+    save_aliases();
+    return true;
+}
+
+bool remove_alias(const char* name) {
+    if (!take_out_alias(name)) {
+        return false;
+    }
+    save_aliases();
+    return true;
+}
+
+bool replace_alias(const char* name, const char* new_name, const char* expansion) {
+    if (!alias_table_exists() || !name || !new_name || !expansion) {
+        return false;
+    }
+    if (!alias_text_storable(new_name) || !alias_text_storable(expansion)) {
+        return false;
+    }
+    if (!append_alias_in_place_of(name, new_name, expansion)) {
+        return false;
+    }
+    // One save: a file without the alias between two saves could be the
+    // last one written.
+    save_aliases();
+    return true;
+}

@@ -1,0 +1,36 @@
+// The alias store: the one place that drives the table and the alias file
+// together. It fills the table from the file at start, makes every change
+// that is saved (each add or remove rewrites the file), and saves once more
+// at stop when the file lags the table.
+#pragma once
+
+// Reads the alias file of data_directory (alias_file.h) and registers and
+// appends every alias in it to the table, which the start sequence made.
+// The records of a start share one heap block. Never throws.
+void load_aliases(const char* data_directory);
+
+// Writes the whole table to the alias file (write_alias_file). False when
+// the save failed: the file then lags the table until a later save succeeds.
+bool save_aliases();
+
+// True when the last save failed: the table holds changes the file lacks.
+bool alias_file_lags();
+
+// The stop sequence's step before the table is cleared: one more save when
+// the last one failed, so that a fault gone by then costs nothing.
+void save_lagging_aliases();
+
+// Registers name (with its "/") with expansion, appends it and saves the file.
+// Returns false, changing nothing, when a string is missing or is one the
+// alias file cannot give back (a line feed, 0x1A, a trailing carriage
+// return), when there is no table, or when memory runs out.
+bool add_alias(const char* name, const char* expansion);
+
+// Unregisters, takes out and releases the first alias of that name (with its
+// "/"), then saves the file. False when no alias has that name.
+bool remove_alias(const char* name);
+
+// Takes out the first alias of that name (with its "/"), when there is one,
+// and adds new_name (with its "/") with expansion in its place at the end,
+// saving the file once. Returns false, changing nothing, where add_alias would.
+bool replace_alias(const char* name, const char* new_name, const char* expansion);

@@ -1,0 +1,30 @@
+// A fixture that gives each test an alias table and a data directory of its
+// own, with the registry host behind them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host_api/host_interface.h"
+#include "tests/support/alias_file_bytes.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/registry_host.h"
+
+int HOST_CALL test_alias_callback(void*, void*, const char*, void*);
+
+class alias_store_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the table and loads the alias file, as the start sequence does.
+    void start(alias_callback_fn callback = &test_alias_callback);
+    // Releases the table, as the stop sequence does.
+    void stop();
+    alias_list table() const;
+    alias_list registered() const;
+    std::string alias_file() const { return directory + "alias.txt"; }
+
+    std::string directory;  // ends with "/"
+};

@@ -1,0 +1,28 @@
+#include "tests/support/alias_file_bytes.h"
+
+std::string alias_file_of(const alias_list& aliases, bool byte_order_mark) {
+    std::string bytes = byte_order_mark ? "\xEF\xBB\xBF" : "";
+    for (const auto& alias : aliases) {
+        bytes += alias.first + "\r\n" + alias.second + "\r\n";
+    }
+    return bytes;
+}
+
+std::set<std::string> alias_names_in(const std::string& bytes) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end;
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        at = end + 1;
+    }
+    std::set<std::string> names;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        names.insert(lines[i]);
+    }
+    return names;
+}

@@ -1,0 +1,19 @@
+// The bytes of an alias file, made here and not by the plug-in's writer, so
+// that a test compares the writer with what the file must hold.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Aliases as name (with its "/") and expansion, in order.
+using alias_list = std::vector<std::pair<std::string, std::string>>;
+
+// Each alias as its two lines, each ended with CR LF, after the UTF-8
+// byte-order mark when asked for.
+std::string alias_file_of(const alias_list& aliases, bool byte_order_mark = false);
+
+// The names of the whole pairs in the bytes of an alias file, its lines
+// ended with CR LF or LF.
+std::set<std::string> alias_names_in(const std::string& bytes);

@@ -7,12 +7,18 @@
 
 namespace {
 
-// Open addressing with linear probing: each slot holds a record or null.
-// Slots are one pointer wide, so that the index of 100,000 aliases costs
-// half a megabyte; the table is kept at most four fifths full, so that a
-// missing name ends its probe within a few slots.
+// Open addressing with linear probing: each slot holds a record's address
+// or 0. Slots are one pointer wide, so that the index of 100,000 aliases
+// costs half a megabyte, and the table is kept at most four fifths full.
+// A record's address is a multiple of 4, so its two low bits carry two more
+// bits of its name's hash: a probe then looks at three in four of the other
+// names it passes without reaching for their records.
+using index_slot = uintptr_t;
+constexpr index_slot tag_bits = 3;
+static_assert(alignof(alias_record) > tag_bits, "the low bits of a record's address are free");
+
 struct alias_name_index_record {
-    alias_record** slots = nullptr;
+    index_slot* slots = nullptr;
     size_t mask = 0;      // slot count less one, a power of two less one
     size_t used = 0;      // names indexed
     size_t shadowed = 0;  // records whose name an earlier record bears
@@ -51,46 +57,87 @@ size_t slot_count_for(size_t count) {
     return slots;
 }
 
+alias_record* record_in(index_slot slot) {
+    return reinterpret_cast<alias_record*>(slot & ~tag_bits);
+}
+
+// The two top bits of the hash, apart from the low ones that pick the slot.
+index_slot tag_of(size_t hash) {
+    return static_cast<index_slot>(hash >> 30) & tag_bits;
+}
+
+index_slot slot_for(alias_record* record, size_t hash) {
+    return reinterpret_cast<index_slot>(record) | tag_of(hash);
+}
+
 // The slot that holds name, or the empty slot where it would go.
-size_t slot_of(alias_record* const* slots, size_t mask, const char* name) {
-    size_t at = name_hash(name) & mask;
-    while (slots[at] && !alias_name_equal(slots[at]->name, name)) {
+size_t slot_of(const index_slot* slots, size_t mask, const char* name, size_t hash) {
+    index_slot tag = tag_of(hash);
+    size_t at = hash & mask;
+    while (slots[at] && ((slots[at] & tag_bits) != tag || !alias_name_equal(record_in(slots[at])->name, name))) {
         at = (at + 1) & mask;
     }
     return at;
 }
 
+size_t slot_of(const index_slot* slots, size_t mask, const char* name) {
+    return slot_of(slots, mask, name, name_hash(name));
+}
+
+// Places a name that the slots lack, Robin Hood style: a name that has come
+// further from its home slot than the one it meets takes that one's slot,
+// and the other goes on. Every name then lies about as far from its home
+// as any other, so the last alias added is found as fast as the first.
+void place(index_slot* slots, size_t mask, index_slot carried, size_t hash) {
+    size_t at = hash & mask;
+    for (size_t distance = 0;; at = (at + 1) & mask, ++distance) {
+        if (!slots[at]) {
+            slots[at] = carried;
+            return;
+        }
+        size_t home = name_hash(record_in(slots[at])->name) & mask;
+        size_t its_distance = (at - home) & mask;
+        if (its_distance < distance) {
+            index_slot displaced = slots[at];
+            slots[at] = carried;
+            carried = displaced;
+            distance = its_distance;
+        }
+    }
+}
+
 // Puts record in its name's slot unless the name is there already.
 void insert(alias_record* record) {
-    size_t at = slot_of(name_index.slots, name_index.mask, record->name);
+    size_t hash = name_hash(record->name);
+    size_t at = slot_of(name_index.slots, name_index.mask, record->name, hash);
     if (name_index.slots[at]) {
         ++name_index.shadowed;
         return;
     }
-    name_index.slots[at] = record;
+    place(name_index.slots, name_index.mask, slot_for(record, hash), hash);
     ++name_index.used;
 }
 
 // Slots for slot_count names, all empty; null when memory runs out.
-alias_record** new_slots(size_t slot_count) {
-    if (slot_count == 0 || slot_count > SIZE_MAX / sizeof(alias_record*)) {
+index_slot* new_slots(size_t slot_count) {
+    if (slot_count == 0 || slot_count > SIZE_MAX / sizeof(index_slot)) {
         return nullptr;
     }
-    return static_cast<alias_record**>(std::calloc(slot_count, sizeof(alias_record*)));
+    return static_cast<index_slot*>(std::calloc(slot_count, sizeof(index_slot)));
 }
 
 // Twice the slots, every name moved over. False when memory runs out.
 bool grow() {
     size_t old_count = name_index.mask + 1;
-    alias_record** old_slots = name_index.slots;
-    alias_record** slots = old_count <= SIZE_MAX / 2 ? new_slots(old_count * 2) : nullptr;
+    index_slot* old_slots = name_index.slots;
+    index_slot* slots = old_count <= SIZE_MAX / 2 ? new_slots(old_count * 2) : nullptr;
     if (!slots) {
         return false;
     }
     size_t mask = old_count * 2 - 1;
     for (size_t i = 0; i < old_count; ++i) {
         if (old_slots[i]) {
-            slots[slot_of(slots, mask, old_slots[i]->name)] = old_slots[i];
+            place(slots, mask, old_slots[i], name_hash(record_in(old_slots[i])->name));
         }
     }
     std::free(old_slots);
@@ -102,16 +149,16 @@ bool grow() {
 // Empties slot at and moves back the names after it that probed past it,
 // so that no probe meets a hole before its name.
 void erase_slot(size_t at) {
-    alias_record** slots = name_index.slots;
+    index_slot* slots = name_index.slots;
     size_t mask = name_index.mask;
-    slots[at] = nullptr;
+    slots[at] = 0;
     for (size_t next = (at + 1) & mask; slots[next]; next = (next + 1) & mask) {
-        size_t home = name_hash(slots[next]->name) & mask;
+        size_t home = name_hash(record_in(slots[next])->name) & mask;
         // next may fill the hole when its home is not within (at, next].
         bool home_after_hole = at < next ? (home > at && home <= next) : (home > at || home <= next);
         if (!home_after_hole) {
             slots[at] = slots[next];
-            slots[next] = nullptr;
+            slots[next] = 0;
             at = next;
         }
     }
@@ -149,7 +196,7 @@ alias_record* find_indexed_alias(const char* name) {
     if (!name_index.slots || !name) {
         return nullptr;
     }
-    return name_index.slots[slot_of(name_index.slots, name_index.mask, name)];
+    return record_in(name_index.slots[slot_of(name_index.slots, name_index.mask, name)]);
 }
 
 void index_appended_alias(alias_record* record) {
@@ -172,8 +219,9 @@ void unindex_alias(const alias_record* record, alias_record* next) {
     if (!name_index.slots || !record) {
         return;
     }
-    size_t at = slot_of(name_index.slots, name_index.mask, record->name);
-    if (name_index.slots[at] != record) {
+    size_t hash = name_hash(record->name);
+    size_t at = slot_of(name_index.slots, name_index.mask, record->name, hash);
+    if (record_in(name_index.slots[at]) != record) {
         // A shadowed record: its name's record stays.
         if (name_index.shadowed > 0) {
             --name_index.shadowed;
@@ -181,7 +229,7 @@ void unindex_alias(const alias_record* record, alias_record* next) {
         return;
     }
     if (next) {
-        name_index.slots[at] = next;
+        name_index.slots[at] = slot_for(next, hash);
         --name_index.shadowed;
         return;
     }

@@ -4,8 +4,9 @@
 #include <string_view>
 
 // Big enough that a read costs little beside the bytes it brings, small
-// enough to stay in the cache; a pair longer than this grows it.
-constexpr size_t stream_buffer_bytes = 262144;
+// enough to stay in the processor's cache (64 KB measured a little faster
+// than 256 KB and 1 MB at 100,000 aliases); a pair longer than this grows it.
+constexpr size_t stream_buffer_bytes = 65536;
 
 namespace {
 

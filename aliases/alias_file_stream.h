@@ -1,5 +1,5 @@
 // The alias file's reader as the bytes come, a buffer at a time: the start
-// reads the file through a buffer of a quarter megabyte instead of one of
+// reads the file through a buffer of 64 KB instead of one of
 // the whole file's size, which for a large file is fresh memory to fill
 // and to give back, and hands each pair on as soon as its two lines are in.
 // The plain version is the reader of the whole text at once

@@ -152,7 +152,7 @@ TEST_F(alias_file_warnings_test, a_file_the_table_would_not_write_back_is_kept_a
     EXPECT_TRUE(take_told().empty()) << "kept aside once";
 }
 
-// The start reads through a buffer of a quarter megabyte: files of several
+// The start reads through a buffer of 64 KB: files of several
 // buffers, a line longer than the buffer, pairs cut between two reads, and
 // what ends the text in a later buffer read as they do in a small file.
 TEST_F(alias_file_warnings_test, a_file_larger_than_the_reading_buffer_reads_as_a_small_one) {
@@ -162,14 +162,14 @@ TEST_F(alias_file_warnings_test, a_file_larger_than_the_reading_buffer_reads_as_
     }
     many.insert(many.begin() + 2000, {"/long", std::string(99998, 'y')});
     const std::string whole = alias_file_of(many, true);
-    ASSERT_GT(whole.size(), 3u * 262144);
+    ASSERT_GT(whole.size(), 3u * 65536);
     struct {
         const char* what;
         std::string file;
         bool kept_aside;
     } cases[] = {
         {"lines ended with CR LF, after a byte-order mark", whole, false},
-        {"a 0x1A three buffers in", whole.substr(0, 800000) + "\x1a" + whole.substr(800000), true},
+        {"a 0x1A several buffers in", whole.substr(0, 800000) + "\x1a" + whole.substr(800000), true},
         {"a last name line without its expansion", whole + "/dropped", true},
     };
     for (const auto& c : cases) {

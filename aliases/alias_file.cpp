@@ -75,6 +75,16 @@ static void tell_pairs_coming(void* context, size_t pairs, size_t text_bytes, si
         text_bytes = static_cast<size_t>(static_cast<double>(text_bytes) * scale);
         pairs += pairs / 256 + 16;
         text_bytes += text_bytes / 256 + 1024;
+        // A first piece unlike the rest (many short pairs before a long
+        // one) must not size a block many times what the file could need:
+        // aliases of 8-byte names and empty expansions take about three
+        // times their file's bytes, so the block is held to four.
+        double wanted = static_cast<double>(pairs) * sizeof(alias_record) + static_cast<double>(text_bytes);
+        double most = 4.0 * static_cast<double>(taking->file_size);
+        if (wanted > most) {
+            pairs = static_cast<size_t>(static_cast<double>(pairs) * (most / wanted));
+            text_bytes = static_cast<size_t>(static_cast<double>(text_bytes) * (most / wanted));
+        }
     }
     taking->sink->prepare(taking->sink->context, pairs, text_bytes);
 }

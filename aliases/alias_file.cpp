@@ -1,6 +1,7 @@
 #include "aliases/alias_file.h"
 
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/text_copy.h"
 #include "platform/file_ops.h"
@@ -31,14 +32,6 @@ struct alias_file_record {
 
 alias_file_record alias_file;
 
-// What the start's aliases need: how many, and the bytes of their strings;
-// and whether they are every byte of the file.
-struct alias_file_size_record {
-    size_t count = 0;
-    size_t text_bytes = 0;
-    whole_read_check_record check;
-};
-
 }  // namespace
 
 const std::string& alias_file_path() {
@@ -60,20 +53,41 @@ static void create_empty_alias_file() {
     }
 }
 
-static void add_to_size(void* context, const alias_line_pair_record& pair) {
-    auto* size = static_cast<alias_file_size_record*>(context);
-    size->text_bytes += pair.name.size() + 1 + pair.expansion.size() + 1;
-    check_pair_read_whole(size->check, pair);
-}
-
 namespace {
 
 struct taking_pairs_record {
     const alias_pair_sink_record* sink;
-    bool whole;  // true until a pair was not taken
+    uint64_t file_size;  // as it was before the read
+    bool whole;          // true until a pair was not taken
 };
 
 }  // namespace
+
+// The sink is told how many pairs are coming before the first: exactly
+// when the first piece read is the whole file, else as many as the whole
+// file holds at the first piece's rate, with a little to spare. A record
+// past that room gets a block of its own.
+static void tell_pairs_coming(void* context, size_t pairs, size_t text_bytes, size_t bytes, bool whole_file) {
+    auto* taking = static_cast<taking_pairs_record*>(context);
+    if (!whole_file && bytes > 0 && taking->file_size > bytes) {
+        double scale = static_cast<double>(taking->file_size) / static_cast<double>(bytes);
+        pairs = static_cast<size_t>(static_cast<double>(pairs) * scale);
+        text_bytes = static_cast<size_t>(static_cast<double>(text_bytes) * scale);
+        pairs += pairs / 256 + 16;
+        text_bytes += text_bytes / 256 + 1024;
+        // A first piece unlike the rest (many short pairs before a long
+        // one) must not size a block many times what the file could need:
+        // aliases of 8-byte names and empty expansions take about three
+        // times their file's bytes, so the block is held to four.
+        double wanted = static_cast<double>(pairs) * sizeof(alias_record) + static_cast<double>(text_bytes);
+        double most = 4.0 * static_cast<double>(taking->file_size);
+        if (wanted > most) {
+            pairs = static_cast<size_t>(static_cast<double>(pairs) * (most / wanted));
+            text_bytes = static_cast<size_t>(static_cast<double>(text_bytes) * (most / wanted));
+        }
+    }
+    taking->sink->prepare(taking->sink->context, pairs, text_bytes);
+}
 
 static void take_pair(void* context, const alias_line_pair_record& pair) {
     auto* taking = static_cast<taking_pairs_record*>(context);
@@ -82,20 +96,12 @@ static void take_pair(void* context, const alias_line_pair_record& pair) {
     }
 }
 
-// Hands the pairs of contents to the sink. False when some of its bytes are
-// not taken: the read left them out, or the sink did not take a pair.
-static bool take_aliases(const std::string& contents, const alias_pair_sink_record& sink) {
-    alias_file.byte_order_mark = starts_with_byte_order_mark(contents);
-    // Two walks over the text: the first tells the sink how much is coming,
-    // the second hands it the pairs.
-    alias_file_size_record size;
-    size.check = start_whole_read_check(contents);
-    size.count = visit_alias_file(contents, &add_to_size, &size);
-    sink.prepare(sink.context, size.count, size.text_bytes);
-    taking_pairs_record taking = {&sink, true};
-    visit_alias_file(contents, &take_pair, &taking);
-    sink.finish(sink.context);
-    return taking.whole && read_whole(size.check);
+static char* stream_room(void* context, size_t* room) {
+    return alias_file_stream_room(*static_cast<alias_file_stream_record*>(context), room);
+}
+
+static void stream_filled(void* context, size_t got) {
+    alias_file_stream_filled(*static_cast<alias_file_stream_record*>(context), got);
 }
 
 // An interrupted save may have left alias.txt.new. With alias.txt gone it
@@ -120,24 +126,30 @@ static bool finish_interrupted_save() {
     return false;
 }
 
-// Reads the file at the composed path and hands its pairs to sink.
+// Reads the file at the composed path and hands its pairs to sink, as
+// they come (alias_file_stream.h).
 static void read_aliases(const alias_pair_sink_record& sink) {
     const file_ops_record* ops = alias_file.ops;
     bool in_place = finish_interrupted_save();
     std::string read_path = in_place ? alias_file.path : new_file_path();
-    std::string contents;
-    file_read_status status = ops->read_file(read_path.c_str(), &contents);
+    taking_pairs_record taking = {&sink, ops->stamp_file(read_path.c_str()).size, true};
+    alias_file_stream_record stream;
+    start_alias_file_stream(stream, alias_stream_sink_record{&taking, &tell_pairs_coming, &take_pair});
+    file_read_status status = ops->read_file(read_path.c_str(), file_read_sink_record{&stream, &stream_room, &stream_filled});
+    sink.finish(sink.context);
     switch (status) {
     case file_read_status::missing:
         create_empty_alias_file();
         break;
     case file_read_status::unreadable:
-        // The reason now, before another operation takes its place.
+        // The reason now, before another operation takes its place. What
+        // came before a read failed is in the table, the file kept aside.
         alias_file.unread = true;
         warn_unreadable_at_start(read_path, ops->last_error_text());
         break;
     case file_read_status::read:
-        if (!take_aliases(contents, sink)) {
+        alias_file.byte_order_mark = stream.byte_order_mark;
+        if (!taking.whole || !alias_file_stream_read_whole(stream)) {
             alias_file.unread = in_place;
             alias_file.tell_unread = in_place;
         }

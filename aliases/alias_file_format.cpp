@@ -13,17 +13,21 @@ static const char* text_start(std::string_view contents) {
     return contents.data() + (starts_with_byte_order_mark(contents) ? 3 : 0);
 }
 
-size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context) {
-    const char* at = text_start(contents);
-    const char* end = contents.data() + contents.size();
-    size_t pairs = 0;
+size_t visit_alias_pairs(std::string_view segment, bool last, alias_pair_visit_fn visit, void* context,
+                         bool* text_ended) {
+    const char* begin = segment.data();
+    const char* at = begin;
+    const char* end = begin + segment.size();
+    const char* pair_start = at;
     std::string_view pending_name;
     bool have_name = false;
-    bool text_ended = false;
-    while (at < end && !text_ended) {
+    bool ended = false;
+    bool end_of_text = false;
+    while (at < end && !ended && !end_of_text) {
         const char* stop = find_line_stop(at, end);
         if (stop == at && *stop == '\x1a') {
-            break;  // the text ended with the line before
+            end_of_text = true;  // the text ended with the line before
+            break;
         }
         std::string_view text(at, static_cast<size_t>(stop - at));
         if (stop < end && *stop == '\0') {
@@ -34,18 +38,49 @@ size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, vo
         } else if (stop < end && *stop == '\n' && !text.empty() && text.back() == '\r') {
             text.remove_suffix(1);
         }
-        text_ended = stop == end || *stop == '\x1a';
+        if (stop == end && !last) {
+            break;  // the line may go on in the bytes that follow
+        }
+        ended = stop == end;
+        end_of_text = !ended && *stop == '\x1a';
         at = stop + 1;
         if (!have_name) {
             pending_name = text;
             have_name = true;
         } else {
             visit(context, {pending_name, text});
-            ++pairs;
             have_name = false;
+            pair_start = at;
         }
     }
-    return pairs;
+    if (text_ended) {
+        *text_ended = end_of_text;
+    }
+    return last || end_of_text ? segment.size() : static_cast<size_t>(pair_start - begin);
+}
+
+namespace {
+
+struct counting_visit_record {
+    alias_pair_visit_fn visit;
+    void* context;
+    size_t pairs;
+};
+
+}  // namespace
+
+size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context) {
+    counting_visit_record counting = {visit, context, 0};
+    std::string_view text = contents.substr(text_start(contents) - contents.data());
+    visit_alias_pairs(
+        text, true,
+        [](void* context, const alias_line_pair_record& pair) {
+            auto* counting = static_cast<counting_visit_record*>(context);
+            counting->visit(counting->context, pair);
+            ++counting->pairs;
+        },
+        &counting, nullptr);
+    return counting.pairs;
 }
 
 std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents) {

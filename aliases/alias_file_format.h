@@ -26,6 +26,15 @@ std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents);
 typedef void (*alias_pair_visit_fn)(void* context, const alias_line_pair_record& pair);
 size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context);
 
+// The same for one piece of the text (after any byte-order mark), which
+// begins with a name line: hands each pair whose two lines end in segment
+// to visit and returns how many bytes they took. Unless last, a pair whose
+// expansion line may go on past the segment is left for the next piece,
+// which begins with it. Sets *text_ended (when not null) when a 0x1A ended
+// the text; then, or when last, the whole segment counts as taken.
+size_t visit_alias_pairs(std::string_view segment, bool last, alias_pair_visit_fn visit, void* context,
+                         bool* text_ended);
+
 // The UTF-8 byte-order mark some editors put at the start of a file.
 constexpr char utf8_byte_order_mark[] = "\xEF\xBB\xBF";
 bool starts_with_byte_order_mark(std::string_view contents);

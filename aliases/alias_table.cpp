@@ -1,8 +1,10 @@
 #include "aliases/alias_table.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
+#include "aliases/alias_name_index.h"
 #include "aliases/alias_record.h"
 #include "host_api/host_requests.h"
 
@@ -49,7 +51,7 @@ const alias_record* const* alias_records() {
     return alias_table ? alias_table->records.data() : nullptr;
 }
 
-alias_record* find_alias(const char* name) {
+alias_record* find_alias_walking(const char* name) {
     if (!alias_table || !name) {
         return nullptr;
     }
@@ -59,6 +61,21 @@ alias_record* find_alias(const char* name) {
         }
     }
     return nullptr;
+}
+
+// The index is built at the first lookup, not at the start, so that a
+// start pays nothing for it; without memory for it the table is walked.
+alias_record* find_alias(const char* name) {
+    if (!alias_table || !name) {
+        return nullptr;
+    }
+    if (!alias_name_index_built()) {
+        build_alias_name_index(alias_records(), alias_count());
+    }
+    if (alias_name_index_built()) {
+        return find_indexed_alias(name);
+    }
+    return find_alias_walking(name);
 }
 
 bool reserve_aliases(size_t count) {
@@ -89,6 +106,7 @@ static bool reserve_one_alias() {
 static void register_and_append(alias_record* record) {
     send_request("editAliasRegister", record);
     alias_table->records.push_back(record);
+    index_appended_alias(record);
 }
 
 bool append_alias(std::string_view name, std::string_view expansion) {
@@ -104,21 +122,30 @@ bool append_alias(std::string_view name, std::string_view expansion) {
     return true;
 }
 
+// The first record after from whose name is alias_name_equal to name, or
+// null; only looked for when the index knows of a shadowed name.
+static alias_record* next_of_name(std::vector<alias_record*>::const_iterator from, const char* name) {
+    if (!alias_name_index_has_shadowed()) {
+        return nullptr;
+    }
+    const std::vector<alias_record*>& records = alias_table->records;
+    auto next = std::find_if(from, records.end(),
+                             [name](const alias_record* record) { return alias_name_equal(record->name, name); });
+    return next == records.end() ? nullptr : *next;
+}
+
 bool take_out_alias(const char* name) {
-    if (!alias_table || !name) {
+    alias_record* record = find_alias(name);
+    if (!record) {
         return false;
     }
     std::vector<alias_record*>& records = alias_table->records;
-    for (auto it = records.begin(); it != records.end(); ++it) {
-        alias_record* record = *it;
-        if (alias_name_equal(record->name, name)) {
-            send_request("editAliasUnregister", record);
-            records.erase(it);
-            free_alias_record(record);
-            return true;
-        }
-    }
-    return false;
+    auto it = std::find(records.begin(), records.end(), record);
+    unindex_alias(record, next_of_name(it + 1, record->name));
+    send_request("editAliasUnregister", record);
+    records.erase(it);
+    free_alias_record(record);
+    return true;
 }
 
 bool append_alias_in_place_of(const char* name, std::string_view new_name, std::string_view expansion) {
@@ -145,6 +172,7 @@ void clear_aliases() {
         send_request("editAliasUnregister", record);
         free_alias_record(record);
     }
+    drop_alias_name_index();
     delete alias_table;
     alias_table = nullptr;
 }

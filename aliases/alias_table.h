@@ -20,8 +20,13 @@ const alias_record* alias_at(size_t index);
 // Every record, in table order (alias_count of them); null without a table.
 const alias_record* const* alias_records();
 
-// The first alias whose name (with its "/") is alias_name_equal to name, or null.
+// The first alias whose name (with its "/") is alias_name_equal to name, or
+// null: through the index by name (alias_name_index.h), built at the first
+// lookup.
 alias_record* find_alias(const char* name);
+// The same answer by a walk over the table from its first record: what
+// find_alias does when memory for the index runs out.
+alias_record* find_alias_walking(const char* name);
 
 // Makes room for count more aliases. False when memory runs out or there is
 // no table.

@@ -216,7 +216,7 @@ def goal_rows(run, plot_made):
     rows.append(("1", "start at 100,000 / floor (one ReadFile into a warm buffer, one pass, first touch of the records' bytes)",
                  run.paired((S, G, "start_s"), (S, G, "floor_s")), 1.4, start_note))
     expand_note = (
-        "the lookup walks the table from its start: at 100,000 the middle alias takes "
+        "at 100,000 the middle alias takes "
         f"{time_text(med(G, 'expand_middle_s'))}, the last {time_text(med(G, 'expand_last_s'))}, a miss "
         f"{time_text(med(G, 'expand_miss_s'))}, against {time_text(med(10, 'expand_first_s'))} for the first "
         f"at 10; the comparison loop over the 100,000 names alone takes {time_text(med(G, 'compare_n_s'))}")

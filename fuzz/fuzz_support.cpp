@@ -40,13 +40,25 @@ struct memory_file_record {
     std::string bytes;
 };
 
-file_read_status memory_read(const char* path, std::string* contents) {
+// The bytes go to the reader a few at a time, in reads of changing size,
+// so that lines and pairs are cut at every place between two reads.
+file_read_status memory_read(const char* path, const file_read_sink_record& sink) {
     auto found = memory_disk().files.find(path);
     if (found == memory_disk().files.end()) {
         return file_read_status::missing;
     }
-    *contents = found->second;
-    return file_read_status::read;
+    const std::string& bytes = found->second;
+    for (size_t at = 0, read = 0;; ++read) {
+        size_t room = 0;
+        char* into = sink.room(sink.context, &room);
+        size_t got = std::min({room, bytes.size() - at, 1 + read % 7});
+        std::memcpy(into, bytes.data() + at, got);
+        at += got;
+        sink.filled(sink.context, got);
+        if (got == 0) {
+            return file_read_status::read;
+        }
+    }
 }
 
 void* memory_create(const char* path) {

@@ -27,14 +27,28 @@ inline bool operator!=(const file_stamp_record& a, const file_stamp_record& b) {
     return !(a == b);
 }
 
+// Where read_file puts a file's bytes as they come: it asks for room, reads
+// into it and tells how many bytes came, until a read at the end of the file
+// tells 0. The reader works through a small buffer of its own, so that no
+// buffer of the whole file is made.
+struct file_read_sink_record {
+    void* context;
+    // Room for the next read, at least one byte, in *room.
+    char* (*room)(void* context, size_t* room);
+    // got bytes are in the room; 0 at the end of the file.
+    void (*filled)(void* context, size_t got);
+};
+
 // On Windows, opening, replacing and moving a file that another program
 // holds for a moment (virus scanners, the search indexer, backup tools) are
 // tried again after 0, 1, 10, 20 and 40 ms before they fail: about 70 ms at
 // most on the caller's thread.
 struct file_ops_record {
-    // Reads the whole file into contents. Never throws: a file that memory
-    // cannot hold is unreadable, and nothing is left open.
-    file_read_status (*read_file)(const char* path, std::string* contents);
+    // Reads the whole file into sink, from its first byte to its end. Never
+    // throws: when the sink throws (memory ran out) the file is unreadable,
+    // and nothing is left open. Bytes handed to the sink before a read
+    // failed stay handed.
+    file_read_status (*read_file)(const char* path, const file_read_sink_record& sink);
     // Creates or empties a file for writing; null on failure.
     void* (*create_file)(const char* path);
     // Each returns false on failure.

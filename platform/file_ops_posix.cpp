@@ -15,20 +15,11 @@ static bool failed() {
     return false;
 }
 
-// Reads the rest of an open file into contents; false when a read fails.
-static bool read_open_file(int fd, std::string* contents) {
-    // One read into room made once: growing the string chunk by chunk
-    // copies a large file several times over.
-    struct stat st;
-    size_t size = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    contents->assign(size, '\0');
-    size_t filled = 0;
-    char chunk[65536];
+// Reads the rest of an open file into sink; false when a read fails.
+static bool read_open_file(int fd, const file_read_sink_record& sink) {
     for (;;) {
-        // Past the size taken, whatever the file has gained since.
-        bool in_room = filled < contents->size();
-        char* into = in_room ? &(*contents)[filled] : chunk;
-        size_t room = in_room ? contents->size() - filled : sizeof chunk;
+        size_t room = 0;
+        char* into = sink.room(sink.context, &room);
         ssize_t got = read(fd, into, room);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -36,21 +27,14 @@ static bool read_open_file(int fd, std::string* contents) {
         if (got < 0) {
             return false;
         }
+        sink.filled(sink.context, static_cast<size_t>(got));
         if (got == 0) {
-            break;
-        }
-        if (in_room) {
-            filled += static_cast<size_t>(got);
-        } else {
-            contents->append(chunk, static_cast<size_t>(got));
-            filled = contents->size();
+            return true;
         }
     }
-    contents->resize(filled);
-    return true;
 }
 
-static file_read_status posix_read_file(const char* path, std::string* contents) {
+static file_read_status posix_read_file(const char* path, const file_read_sink_record& sink) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         failed();
@@ -59,7 +43,7 @@ static file_read_status posix_read_file(const char* path, std::string* contents)
     }
     bool read = false;
     try {
-        read = read_open_file(fd, contents);
+        read = read_open_file(fd, sink);
     } catch (...) {
         // Memory ran out; the descriptor must not outlive the call.
     }
@@ -67,9 +51,6 @@ static file_read_status posix_read_file(const char* path, std::string* contents)
         failed();
     }
     close(fd);
-    if (!read) {
-        contents->clear();
-    }
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 

@@ -42,42 +42,23 @@ static bool try_while_held(attempt_fn attempt) {
     return failed();
 }
 
-// Reads the rest of an open file into contents; false when a read fails.
-static bool read_open_file(HANDLE file, std::string* contents) {
-    // One read into room made once: growing the string chunk by chunk
-    // copies a large file several times over.
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart >= 0x7fffffff) {
-        size.QuadPart = 0;
-    }
-    contents->assign(static_cast<size_t>(size.QuadPart), '\0');
-    size_t filled = 0;
-    char chunk[65536];
+// Reads the rest of an open file into sink; false when a read fails.
+static bool read_open_file(HANDLE file, const file_read_sink_record& sink) {
     for (;;) {
-        // Past the size taken, whatever the file has gained since.
-        bool in_room = filled < contents->size();
-        char* into = in_room ? &(*contents)[filled] : chunk;
-        size_t room = in_room ? contents->size() - filled : sizeof chunk;
+        size_t room = 0;
+        char* into = sink.room(sink.context, &room);
         DWORD got = 0;
-        if (!ReadFile(file, into, static_cast<DWORD>(std::min<size_t>(room, 0x40000000)), &got,
-                      nullptr)) {
+        if (!ReadFile(file, into, static_cast<DWORD>(std::min<size_t>(room, 0x40000000)), &got, nullptr)) {
             return false;
         }
+        sink.filled(sink.context, got);
         if (got == 0) {
-            break;
-        }
-        if (in_room) {
-            filled += got;
-        } else {
-            contents->append(chunk, got);
-            filled = contents->size();
+            return true;
         }
     }
-    contents->resize(filled);
-    return true;
 }
 
-static file_read_status windows_read_file(const char* path, std::string* contents) {
+static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink) {
     HANDLE file = INVALID_HANDLE_VALUE;
     bool opened = try_while_held([&] {
         file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -92,7 +73,7 @@ static file_read_status windows_read_file(const char* path, std::string* content
     }
     bool read = false;
     try {
-        read = read_open_file(file, contents);
+        read = read_open_file(file, sink);
     } catch (...) {
         // Memory ran out. The handle must not outlive the call: held open,
         // it would keep every later save from replacing the file.
@@ -101,9 +82,6 @@ static file_read_status windows_read_file(const char* path, std::string* content
         failed();
     }
     CloseHandle(file);
-    if (!read) {
-        contents->clear();
-    }
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 

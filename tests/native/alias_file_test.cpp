@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "aliases/alias_file_format.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
@@ -148,6 +150,46 @@ TEST_F(alias_file_warnings_test, a_file_the_table_would_not_write_back_is_kept_a
     EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread")) << warnings[0];
     add_alias("/c", "3");
     EXPECT_TRUE(take_told().empty()) << "kept aside once";
+}
+
+// The start reads through a buffer of 64 KB: files of several
+// buffers, a line longer than the buffer, pairs cut between two reads, and
+// what ends the text in a later buffer read as they do in a small file.
+TEST_F(alias_file_warnings_test, a_file_larger_than_the_reading_buffer_reads_as_a_small_one) {
+    alias_list many;
+    for (int i = 0; i < 6000; ++i) {
+        many.push_back({"/n" + std::to_string(i), std::string(static_cast<size_t>(i % 250), 'x')});
+    }
+    many.insert(many.begin() + 2000, {"/long", std::string(99998, 'y')});
+    const std::string whole = alias_file_of(many, true);
+    ASSERT_GT(whole.size(), 3u * 65536);
+    struct {
+        const char* what;
+        std::string file;
+        bool kept_aside;
+    } cases[] = {
+        {"lines ended with CR LF, after a byte-order mark", whole, false},
+        {"a 0x1A several buffers in", whole.substr(0, 800000) + "\x1a" + whole.substr(800000), true},
+        {"a last name line without its expansion", whole + "/dropped", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(alias_file(), c.file);
+        start();
+        alias_list expected;
+        for (const alias_line_pair_record& pair : parse_alias_file(c.file)) {
+            expected.push_back({std::string(pair.name), std::string(pair.expansion)});
+        }
+        EXPECT_EQ(table(), expected);
+        EXPECT_EQ(registered(), table());
+        ASSERT_TRUE(add_alias("/added", "1"));
+        expected.push_back({"/added", "1"});
+        EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(expected, true));
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.kept_aside ? c.file : "<missing>");
+        EXPECT_EQ(take_told().size(), c.kept_aside ? 1u : 0u);
+        stop();
+        remove((alias_file() + ".unread").c_str());
+    }
 }
 
 TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_before_the_next_save) {

@@ -32,8 +32,8 @@ void install_file_faults(std::vector<step_fault_record> wanted) {
     calls.clear();
     failed_step = nullptr;
     faulty_ops = platform_file_ops;
-    faulty_ops.read_file = [](const char* path, std::string* contents) {
-        return fails("read") ? file_read_status::unreadable : platform_file_ops.read_file(path, contents);
+    faulty_ops.read_file = [](const char* path, const file_read_sink_record& sink) {
+        return fails("read") ? file_read_status::unreadable : platform_file_ops.read_file(path, sink);
     };
     faulty_ops.create_file = [](const char* path) -> void* {
         return fails("create") ? nullptr : platform_file_ops.create_file(path);

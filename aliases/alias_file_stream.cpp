@@ -1,0 +1,123 @@
+#include "aliases/alias_file_stream.h"
+
+#include <cstring>
+#include <string_view>
+
+// Big enough that a read costs little beside the bytes it brings, small
+// enough to stay in the processor's cache (64 KB measured a little faster
+// than 256 KB and 1 MB at 100,000 aliases); a pair longer than this grows it.
+constexpr size_t stream_buffer_bytes = 65536;
+
+namespace {
+
+struct piece_size_record {
+    size_t pairs = 0;
+    size_t text_bytes = 0;
+};
+
+struct taking_piece_record {
+    alias_file_stream_record* stream;
+    whole_read_check_record check;
+};
+
+}  // namespace
+
+static void count_pair(void* context, const alias_line_pair_record& pair) {
+    auto* size = static_cast<piece_size_record*>(context);
+    ++size->pairs;
+    size->text_bytes += pair.name.size() + 1 + pair.expansion.size() + 1;
+}
+
+static void take_and_check_pair(void* context, const alias_line_pair_record& pair) {
+    auto* taking = static_cast<taking_piece_record*>(context);
+    check_pair_read_whole(taking->check, pair);
+    const alias_stream_sink_record& sink = taking->stream->sink;
+    sink.take(sink.context, pair);
+}
+
+void start_alias_file_stream(alias_file_stream_record& stream, const alias_stream_sink_record& sink) {
+    stream = alias_file_stream_record{};
+    stream.sink = sink;
+}
+
+char* alias_file_stream_room(alias_file_stream_record& stream, size_t* room) {
+    if (stream.text_ended) {
+        stream.begin = stream.end = 0;  // what follows the text is not read
+    }
+    if (stream.begin > 0) {
+        // The start of a pair still coming moves to the front.
+        std::memmove(stream.buffer.data(), stream.buffer.data() + stream.begin, stream.end - stream.begin);
+        stream.end -= stream.begin;
+        stream.begin = 0;
+    }
+    if (stream.buffer.empty()) {
+        stream.buffer.resize(stream_buffer_bytes);
+    } else if (stream.end == stream.buffer.size()) {
+        stream.buffer.resize(stream.buffer.size() * 2);  // one pair fills the buffer
+    }
+    *room = stream.buffer.size() - stream.end;
+    return stream.buffer.data() + stream.end;
+}
+
+// Tells the sink the size of the first piece, once it holds a pair, the end
+// of the text or the whole file. False while it holds none of them.
+static bool tell_first_piece(alias_file_stream_record& stream, std::string_view piece, bool last) {
+    if (stream.first_piece_told) {
+        return true;
+    }
+    piece_size_record size;
+    bool text_ended = false;
+    size_t taken = visit_alias_pairs(piece, last, &count_pair, &size, &text_ended);
+    if (taken == 0 && !last && !text_ended) {
+        return false;
+    }
+    stream.sink.first_piece(stream.sink.context, size.pairs, size.text_bytes, taken, last || text_ended);
+    stream.first_piece_told = true;
+    return true;
+}
+
+void alias_file_stream_filled(alias_file_stream_record& stream, size_t got) {
+    bool last = got == 0;
+    stream.end += got;
+    if (stream.text_ended) {
+        stream.begin = stream.end;
+        return;
+    }
+    if (!stream.started) {
+        // The byte-order mark is looked for in the first three bytes.
+        if (stream.end - stream.begin < 3 && !last) {
+            return;
+        }
+        stream.started = true;
+        std::string_view head(stream.buffer.data() + stream.begin, stream.end - stream.begin);
+        stream.byte_order_mark = starts_with_byte_order_mark(head);
+        if (stream.byte_order_mark) {
+            stream.begin += 3;
+        }
+    }
+    std::string_view piece(stream.buffer.data() + stream.begin, stream.end - stream.begin);
+    if (!tell_first_piece(stream, piece, last)) {
+        return;
+    }
+    // The piece's own check: a piece that begins with the bytes of a
+    // byte-order mark past the file's start begins with a name.
+    whole_read_check_record check = {piece.data(), piece.data() + piece.size(), true};
+    taking_piece_record taking = {&stream, check};
+    bool text_ended = false;
+    size_t taken = visit_alias_pairs(piece, last, &take_and_check_pair, &taking, &text_ended);
+    if (text_ended) {
+        // The bytes from the 0x1A on are what a save would not write back.
+        stream.text_ended = true;
+        stream.whole = false;
+    } else if (last) {
+        stream.text_ended = true;
+        stream.whole = stream.whole && read_whole(taking.check);
+    } else {
+        stream.whole = stream.whole && taking.check.whole && taking.check.at == piece.data() + taken;
+    }
+    stream.begin += taken;
+}
+
+bool alias_file_stream_read_whole(const alias_file_stream_record& stream) {
+    return stream.whole;
+}

@@ -1,0 +1,44 @@
+// The alias file's reader as the bytes come, a buffer at a time: the start
+// reads the file through a buffer of 64 KB instead of one of
+// the whole file's size, which for a large file is fresh memory to fill
+// and to give back, and hands each pair on as soon as its two lines are in.
+// The plain version is the reader of the whole text at once
+// (visit_alias_file and alias_file_reads_back_whole, alias_file_format.h);
+// a fuzz target holds the two to the same pairs and the same verdict.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "aliases/alias_file_format.h"
+
+struct alias_stream_sink_record {
+    void* context;
+    // Once, before the first pair: the pairs of the first piece read, the
+    // bytes of their strings with their NULs, the bytes they took, and
+    // whether that piece is the whole file.
+    void (*first_piece)(void* context, size_t pairs, size_t text_bytes, size_t bytes, bool whole_file);
+    alias_pair_visit_fn take;
+};
+
+struct alias_file_stream_record {
+    std::vector<char> buffer;
+    size_t begin = 0;  // the bytes not yet handed on: [begin, end)
+    size_t end = 0;
+    bool started = false;          // the byte-order mark was looked for
+    bool byte_order_mark = false;  // the file began with one
+    bool first_piece_told = false;
+    bool text_ended = false;  // a 0x1A ended the text, or the file ended
+    bool whole = true;        // every byte so far would be written back
+    alias_stream_sink_record sink;
+};
+
+// Readies stream for a new file; may throw std::bad_alloc.
+void start_alias_file_stream(alias_file_stream_record& stream, const alias_stream_sink_record& sink);
+// Room for the next read (at least one byte, in *room); may throw std::bad_alloc.
+char* alias_file_stream_room(alias_file_stream_record& stream, size_t* room);
+// got bytes came into the room; 0 at the end of the file. Hands on every
+// pair that is complete.
+void alias_file_stream_filled(alias_file_stream_record& stream, size_t got);
+// After the end: whether saving the pairs handed on gives every byte back.
+bool alias_file_stream_read_whole(const alias_file_stream_record& stream);

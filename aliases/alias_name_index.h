@@ -1,0 +1,33 @@
+// The index of the alias table by name: for each name, folded as
+// alias_name_equal folds it, the first record of the table that bears it.
+// A sent alias is then found in a few steps at any size of the table
+// instead of a walk over every name before it. The index is only a faster
+// way to the walk's answer: the table walks itself (find_alias_walking,
+// alias_table.h) whenever there is no index, and a fuzz target holds the
+// two to the same answers.
+#pragma once
+
+#include <cstddef>
+
+#include "host_api/host_interface.h"
+
+// Builds the index over the count records, in table order: each name's
+// first record. False, leaving no index, when memory runs out.
+bool build_alias_name_index(const alias_record* const* records, size_t count);
+bool alias_name_index_built();
+// Releases the index; the table walks again until it is built anew.
+void drop_alias_name_index();
+
+// The first record of the table whose name is alias_name_equal to name, or
+// null. Only while the index is built.
+alias_record* find_indexed_alias(const char* name);
+
+// A record appended at the end of the table: it becomes its name's record
+// unless an earlier one has the name. Drops the index when memory runs out.
+void index_appended_alias(alias_record* record);
+// Whether an alias appended earlier was shadowed by an earlier one of its
+// name: only then can taking out a name's record leave another behind.
+bool alias_name_index_has_shadowed();
+// The name's record taken out of the table: next is the first later record
+// of that name, which takes its place, or null when there is none.
+void unindex_alias(const alias_record* record, alias_record* next);

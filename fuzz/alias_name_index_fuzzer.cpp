@@ -1,0 +1,61 @@
+// The table's index by name against a walk over the table, through any
+// run of adds, removes, replaces and lookups on a few names that differ in
+// letter case and in bytes from 0x80 up: after every step each name finds
+// the record the walk finds, the first of equal names.
+//
+// Input: one byte a step; its low two bits pick add, remove, replace or a
+// lookup, the next four a name, the top two a second name for a replace.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "aliases/alias_table.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+const char* const names[] = {
+    "/a", "/A", "/b", "/B", "/ab", "/aB", "/AB", "/\xc4", "/\xe4", "/", "", "a", "/brb", "/BRB", "/x1", "/X1",
+};
+constexpr size_t name_count = sizeof names / sizeof names[0];
+
+int HOST_CALL no_callback(void*, void*, const char*, void*) {
+    return 0;
+}
+
+void check_every_name() {
+    for (const char* name : names) {
+        fuzz_check(find_alias(name) == find_alias_walking(name), "the index finds what the walk finds");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    install_fuzz_host();
+    fuzz_check(create_alias_table(&no_callback), "a table");
+    int step_count = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const char* name = names[(data[i] >> 2) % name_count];
+        const char* other = names[(data[i] >> 6) * 4 % name_count];
+        std::string expansion = std::to_string(step_count++);
+        switch (data[i] & 3) {
+        case 0:
+            append_alias(name, expansion);
+            break;
+        case 1:
+            take_out_alias(name);
+            break;
+        case 2:
+            append_alias_in_place_of(name, other, expansion);
+            break;
+        case 3:
+            check_every_name();
+            break;
+        }
+    }
+    check_every_name();
+    clear_aliases();
+    fuzz_check(registry_host.registered.empty(), "the stop unregisters every alias");
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The index by name behind find_alias: after every change of the table a
+// lookup gives what a walk from the first record gives, the first of
+// equal names winning. Each case looks up before its changes too, so that
+// the changes meet an index already built.
+#include <string>
+#include <vector>
+
+#include "aliases/alias_store.h"
+#include "aliases/alias_table.h"
+#include "tests/native/alias_store_fixture.h"
+
+namespace {
+
+using alias_name_index_test = alias_store_test;
+
+// One step of a case: a change, or a lookup and the expansion it must find
+// (null: none).
+struct index_step_record {
+    enum { add, remove, replace, find } what;
+    const char* name;
+    const char* text;  // add: the expansion; replace: the new name; find: the expansion found
+    const char* expansion = nullptr;  // replace: the new expansion
+};
+
+struct index_case_record {
+    const char* what;
+    const char* file;
+    std::vector<index_step_record> steps;
+};
+
+// Runs each step and checks every lookup against the walk as well.
+void run_steps(const std::vector<index_step_record>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const index_step_record& step = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + step.name);
+        switch (step.what) {
+        case index_step_record::add:
+            ASSERT_TRUE(add_alias(step.name, step.text));
+            break;
+        case index_step_record::remove:
+            EXPECT_EQ(remove_alias(step.name), step.text != nullptr);
+            break;
+        case index_step_record::replace:
+            ASSERT_TRUE(replace_alias(step.name, step.text, step.expansion));
+            break;
+        case index_step_record::find: {
+            const alias_record* found = find_alias(step.name);
+            EXPECT_EQ(found, find_alias_walking(step.name));
+            if (step.text) {
+                ASSERT_NE(found, nullptr);
+                EXPECT_STREQ(found->expansion, step.text);
+            } else {
+                EXPECT_EQ(found, nullptr);
+            }
+            break;
+        }
+        }
+    }
+}
+
+constexpr auto add = index_step_record::add;
+constexpr auto remove = index_step_record::remove;
+constexpr auto replace = index_step_record::replace;
+constexpr auto find = index_step_record::find;
+const char* const removed = "";  // remove: an alias was taken out
+
+TEST_F(alias_name_index_test, finds_what_the_walk_finds_after_every_change) {
+    const index_case_record cases[] = {
+        {"an empty table", "",
+         {{find, "/a", nullptr}, {find, "", nullptr}, {remove, "/a", nullptr}, {add, "/a", "1"},
+          {find, "/A", "1"}, {remove, "/a", removed}, {find, "/a", nullptr}}},
+        {"one name in two cases, the first removed", "/brb\r\nfirst\r\n/BRB\r\nsecond\r\n",
+         {{find, "/bRb", "first"}, {remove, "/BRB", removed}, {find, "/brb", "second"},
+          {remove, "/brb", removed}, {find, "/brb", nullptr}, {remove, "/brb", nullptr}}},
+        {"a repeated name added while the index stands", "/a\r\n1\r\n",
+         {{find, "/a", "1"}, {add, "/A", "2"}, {add, "/a", "3"}, {find, "/a", "1"},
+          {remove, "/a", removed}, {find, "/a", "2"}, {remove, "/a", removed}, {find, "/a", "3"}}},
+        {"bytes from 0x80 up are not folded", "/\xc4\r\ncapital\r\n/\xe4\r\nsmall\r\n",
+         {{find, "/\xc4", "capital"}, {find, "/\xe4", "small"}, {remove, "/\xc4", removed},
+          {find, "/\xc4", nullptr}, {find, "/\xe4", "small"}}},
+        {"a replaced alias moves behind an older one of its name", "/a\r\n1\r\n/A\r\n2\r\n",
+         {{find, "/a", "1"}, {replace, "/a", "/a", "3"}, {find, "/a", "2"}, {remove, "/a", removed},
+          {find, "/a", "3"}}},
+        {"a renamed alias is found by its new name only", "/old\r\n1\r\n/other\r\n2\r\n",
+         {{find, "/old", "1"}, {replace, "/OLD", "/new", "3"}, {find, "/old", nullptr},
+          {find, "/NEW", "3"}, {find, "/other", "2"}}},
+        {"replacing a name no alias bears adds it", "",
+         {{find, "/a", nullptr}, {replace, "/a", "/a", "1"}, {find, "/a", "1"}}},
+        {"the name without its slash is another", "/brb\r\nx\r\nbrb\r\ny\r\n",
+         {{find, "/brb", "x"}, {find, "brb", "y"}, {find, "//brb", nullptr}, {find, "/brb ", nullptr}}},
+    };
+    for (const index_case_record& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(alias_file(), c.file);
+        start();
+        run_steps(c.steps);
+        stop();
+    }
+}
+
+// Enough names to outgrow the index's first slots and to make its probes
+// run into each other, then every other one removed: each name still found,
+// each removed one not.
+TEST_F(alias_name_index_test, holds_through_growth_and_many_removals) {
+    start();
+    ASSERT_EQ(find_alias("/n0"), nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("/n" + std::to_string(i));
+        ASSERT_TRUE(add_alias(names.back().c_str(), names.back().c_str() + 1));
+    }
+    for (size_t i = 0; i < names.size(); i += 2) {
+        ASSERT_TRUE(remove_alias(names[i].c_str()));
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const alias_record* found = find_alias(names[i].c_str());
+        EXPECT_EQ(found, find_alias_walking(names[i].c_str()));
+        if (i % 2 == 0) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_STREQ(found->expansion, names[i].c_str() + 1);
+        }
+    }
+}
+
+// The index of one start must not outlive its stop: the next start's table
+// holds other records.
+TEST_F(alias_name_index_test, a_new_start_builds_a_new_index) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    start();
+    ASSERT_NE(find_alias("/a"), nullptr);
+    stop();
+    write_file_bytes(alias_file(), "/b\r\n2\r\n/a\r\n3\r\n");
+    start();
+    ASSERT_NE(find_alias("/a"), nullptr);
+    EXPECT_STREQ(find_alias("/a")->expansion, "3");
+    EXPECT_STREQ(find_alias("/b")->expansion, "2");
+}
+
+}  // namespace

@@ -165,7 +165,6 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
     alias_file.byte_order_mark = false;
     alias_file.stamp = file_stamp_record{false, 0, 0};
     alias_file.path.clear();
-    end_failed_saves();
     if (!data_directory) {
         return;
     }
@@ -291,30 +290,28 @@ static bool write_new_file(const std::string& path, const alias_lines_record& al
     return written && closed;
 }
 
-// A step of the save failed: the first failure of a run is told with its
-// reason.
-static bool save_failed(const std::string& reason) {
-    warn_save_failed(alias_file.path, reason);
+// A step of the save failed: the reason goes to the caller, for the user.
+static bool save_failed(std::string* failure, const char* reason) {
+    try {
+        *failure = reason;
+    } catch (...) {
+        // The user is told without it.
+    }
     return false;
 }
 
-static bool save_failed_after_new_file(const std::string& new_path) {
+static bool save_failed_after_new_file(std::string* failure, const std::string& new_path) {
     std::string reason = alias_file.ops->last_error_text();
     alias_file.ops->remove_file(new_path.c_str());
-    return save_failed(reason);
+    return save_failed(failure, reason.c_str());
 }
 
 // Memory ran out part way: the file is as it was.
-static bool save_failed_for_want_of_memory(const std::string& new_path) {
+static bool save_failed_for_want_of_memory(std::string* failure, const std::string& new_path) {
     if (!new_path.empty()) {
         alias_file.ops->remove_file(new_path.c_str());
     }
-    try {
-        warn_save_failed(alias_file.path, "There is not enough memory.");
-    } catch (...) {
-        // Nothing more can be said.
-    }
-    return false;
+    return save_failed(failure, "There is not enough memory.");
 }
 
 // Keeps a leftover alias.txt.new aside; it is about to be written over.
@@ -358,7 +355,7 @@ static bool keep_alias_file_aside_when_needed() {
     return true;
 }
 
-bool write_alias_file(const alias_record* const* records, size_t count) {
+bool write_alias_file(const alias_record* const* records, size_t count, std::string* failure) {
     if (alias_file.path.empty()) {
         return false;
     }
@@ -367,18 +364,17 @@ bool write_alias_file(const alias_record* const* records, size_t count) {
         new_path = new_file_path();
         const file_ops_record* ops = alias_file.ops;
         if (!keep_leftover_new_file_aside(new_path)) {
-            return save_failed(ops->last_error_text());
+            return save_failed(failure, ops->last_error_text().c_str());
         }
         if (!write_new_file(new_path, alias_lines_record{records, count}) || !keep_alias_file_aside_when_needed() ||
             !ops->replace_file(new_path.c_str(), alias_file.path.c_str())) {
-            return save_failed_after_new_file(new_path);
+            return save_failed_after_new_file(failure, new_path);
         }
         // The replace, too, must be on the disk before the change counts.
         ops->flush_directory(alias_file.path.c_str());
         alias_file.stamp = ops->stamp_file(alias_file.path.c_str());
     } catch (...) {
-        return save_failed_for_want_of_memory(new_path);
+        return save_failed_for_want_of_memory(failure, new_path);
     }
-    end_failed_saves();
     return true;
 }

@@ -39,9 +39,10 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
 // alias.txt.unread.2, ...) when the table would not write it back: the
 // read did not hand over all of it, or another program changed it since it was
 // last read or written; and so is an alias.txt.new an interrupted save left.
-// Returns false, leaving the old file as it was, when any step fails; the
-// first failure of a run of them is told (alias_file_warnings.h).
-bool write_alias_file(const alias_record* const* records, size_t count);
+// Returns false, leaving the old file as it was, when any step fails, with
+// the system's reason for the user in failure; whether it is told is the
+// store's affair.
+bool write_alias_file(const alias_record* const* records, size_t count, std::string* failure);
 
 // The path read_alias_file composed; empty before it.
 const std::string& alias_file_path();

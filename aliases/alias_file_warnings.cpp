@@ -4,7 +4,6 @@ namespace {
 
 struct alias_file_warnings_record {
     alias_file_warning_fn warn = nullptr;
-    bool in_failed_run = false;
 };
 
 alias_file_warnings_record warnings;
@@ -30,14 +29,9 @@ void tell(compose_fn compose, const char* fallback) {
 
 void set_alias_file_warning(alias_file_warning_fn warn) {
     warnings.warn = warn;
-    warnings.in_failed_run = false;
 }
 
 void warn_save_failed(const std::string& path, const std::string& reason) {
-    if (warnings.in_failed_run) {
-        return;
-    }
-    warnings.in_failed_run = true;
     tell(
         [&] {
             return "The aliases could not be saved to the file\n" + path + "\n\n" + reason +
@@ -48,9 +42,6 @@ void warn_save_failed(const std::string& path, const std::string& reason) {
         "will be saved with the next change and when the client closes.");
 }
 
-void end_failed_saves() {
-    warnings.in_failed_run = false;
-}
 
 void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside) {
     tell(

@@ -9,11 +9,9 @@ typedef void (*alias_file_warning_fn)(const char* text);
 // Null tells nothing.
 void set_alias_file_warning(alias_file_warning_fn warn);
 
-// The first failed save of a run of failures is told; the later ones of the
-// run are not, since the user knows already. A save that succeeds ends the
-// run.
+// A save that failed, with the system's reason. The store tells only the
+// first of a run of failures: the user knows already of the later ones.
 void warn_save_failed(const std::string& path, const std::string& reason);
-void end_failed_saves();
 
 enum class kept_aside_reason {
     changed_by_another_program,  // alias.txt is not the version last read or written

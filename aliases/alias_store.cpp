@@ -2,6 +2,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_file_warnings.h"
 #include "aliases/alias_record_block.h"
 #include "aliases/alias_table.h"
 
@@ -39,8 +40,14 @@ bool save_aliases() {
     if (alias_file_path().empty()) {
         return false;
     }
-    file_lags = !write_alias_file(alias_records(), alias_count());
-    return !file_lags;
+    std::string failure;
+    bool written = write_alias_file(alias_records(), alias_count(), &failure);
+    // Only the first failure of a run is told; a save that works ends it.
+    if (!written && !file_lags) {
+        warn_save_failed(alias_file_path(), failure);
+    }
+    file_lags = !written;
+    return written;
 }
 
 bool alias_file_lags() {

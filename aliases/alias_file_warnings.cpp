@@ -1,35 +1,24 @@
 #include "aliases/alias_file_warnings.h"
 
+#include "aliases/user_notices.h"
+
 namespace {
 
-struct alias_file_warnings_record {
-    alias_file_warning_fn warn = nullptr;
-};
-
-alias_file_warnings_record warnings;
-
-// Hands the text to the shell. When memory runs out while the text is made,
-// the fallback still says what happened, without the details.
+// Posts the text for the end of the work. When memory runs out while the
+// text is made, the fallback still says what happened, without the details.
 template <typename compose_fn>
 void tell(compose_fn compose, const char* fallback) {
-    if (!warnings.warn) {
-        return;
-    }
     std::string text;
     try {
         text = compose();
     } catch (...) {
-        warnings.warn(fallback);
+        post_user_notice(notice_kind::warning, fallback);
         return;
     }
-    warnings.warn(text.c_str());
+    post_user_notice(notice_kind::warning, text, fallback);
 }
 
 }  // namespace
-
-void set_alias_file_warning(alias_file_warning_fn warn) {
-    warnings.warn = warn;
-}
 
 void warn_save_failed(const std::string& path, const std::string& reason) {
     tell(

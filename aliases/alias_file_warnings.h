@@ -1,13 +1,10 @@
 // What the user is told about the alias file: a save that failed, a file
 // kept aside before a save, a file that could not be read at start. The
-// store words it; the shell decides how it reaches the user.
+// store words it and posts it (user_notices.h); it is shown once the work
+// that found it is done.
 #pragma once
 
 #include <string>
-
-typedef void (*alias_file_warning_fn)(const char* text);
-// Null tells nothing.
-void set_alias_file_warning(alias_file_warning_fn warn);
 
 // A save that failed, with the system's reason. The store tells only the
 // first of a run of failures: the user knows already of the later ones.

@@ -1,8 +1,8 @@
 #include "commands/alias_listing.h"
 
 #include "aliases/alias_table.h"
+#include "aliases/user_notices.h"
 
-static alias_listing_presenter_fn listing_presenter = nullptr;
 
 static std::string listing_line(const alias_record* record) {
     std::string line = std::string(record->name) + "\t" + record->expansion;
@@ -40,12 +40,6 @@ std::string format_alias_listing(size_t line_room) {
     return text;
 }
 
-void set_alias_listing_presenter(alias_listing_presenter_fn presenter) {
-    listing_presenter = presenter;
-}
-
 void present_alias_listing() {
-    if (listing_presenter) {
-        listing_presenter();
-    }
+    post_user_notice(notice_kind::listing, "");
 }

@@ -12,8 +12,6 @@ constexpr size_t listing_line_limit = 100;
 // the last line says how many were left out and where they all are.
 std::string format_alias_listing(size_t line_room);
 
-// The shell decides how the listing reaches the user and how many lines its
-// box has room for; null shows nothing.
-typedef void (*alias_listing_presenter_fn)();
-void set_alias_listing_presenter(alias_listing_presenter_fn presenter);
+// Posts the listing (user_notices.h): the shell decides how it reaches the
+// user and how many lines its box has room for, once the command is done.
 void present_alias_listing();

@@ -5,6 +5,7 @@
 
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
+#include "aliases/user_notices.h"
 #include "commands/alias_arguments.h"
 #include "commands/alias_listing.h"
 #include "commands/command_records.h"
@@ -105,6 +106,8 @@ int handle_alias_request(const char* request, alias_request_record* record) {
 }
 
 int HOST_CALL alias_callback(void*, void*, const char* request, void* record) {
+    // What the command found to tell is shown once it is done.
+    notice_scope_record scope;
     try {
         return handle_alias_request(request, static_cast<alias_request_record*>(record));
     } catch (...) {

@@ -16,6 +16,7 @@
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
+#include "aliases/user_notices.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"
 #include "commands/command_records.h"
@@ -51,8 +52,10 @@ void stop() {
     fuzz_check(registry_host.registered.empty(), "stop unregisters everything");
 }
 
-void present() {
-    fuzz_check(!format_alias_listing(40).empty(), "a listing to show");
+void present(void*, const user_notice_record& notice) {
+    if (notice.kind == notice_kind::listing) {
+        fuzz_check(!format_alias_listing(40).empty(), "a listing to show");
+    }
 }
 
 // The table, the host and the file agree; once a save has happened the file
@@ -125,7 +128,7 @@ void restart() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     install_fuzz_host();
     install_memory_disk();
-    set_alias_listing_presenter(&present);
+    set_user_notice_presenter(&present);
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t file_size = input.empty() ? 0 : std::min<size_t>(static_cast<unsigned char>(input[0]), input.size() - 1);
     memory_disk().files[alias_file] = input.substr(input.empty() ? 0 : 1, file_size);
@@ -149,6 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_agreement();
     }
     stop();
-    set_alias_listing_presenter(nullptr);
+    set_user_notice_presenter(nullptr);
     return 0;
 }

@@ -1,7 +1,18 @@
 #include "host/message_box_watcher.h"
 
+static BOOL CALLBACK skip_window(HWND, LPARAM) {
+    return FALSE;
+}
+
 message_box_watcher::message_box_watcher(std::function<void(const seen_message_box_record&)> on_box)
-    : on_box_(std::move(on_box)), thread_([this] { watch(); }) {}
+    : on_box_(std::move(on_box)) {
+    // The first window call of a process makes Wine load its display driver.
+    // Made here, on the creating thread, it cannot meet the watcher's thread
+    // halfway while this thread holds the loader lock (a LoadLibrary that
+    // starts the common controls): each would wait for the other for ever.
+    EnumWindows(skip_window, 0);
+    thread_ = std::thread([this] { watch(); });
+}
 
 message_box_watcher::~message_box_watcher() {
     running_ = false;

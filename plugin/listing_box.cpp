@@ -93,10 +93,10 @@ std::string fitting_listing(const listing_screen_record& screen) {
 
 }  // namespace
 
-void show_alias_listing() {
+void show_alias_listing(HWND owner) {
     listing_screen_record screen;
     open_screen(screen);
     std::string text = fitting_listing(screen);
     close_screen(screen);
-    MessageBoxA(nullptr, text.c_str(), "Aliases", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(owner, text.c_str(), "Aliases", MB_OK | MB_ICONINFORMATION);
 }

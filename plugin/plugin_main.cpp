@@ -1,6 +1,7 @@
 // The module's entry points: what the Windows loader and the host call.
 #include <windows.h>
 
+#include "aliases/user_notices.h"
 #include "plugin/alias_plugin.h"
 #include "plugin/start_stop.h"
 #include "host_api/host_requests.h"
@@ -32,6 +33,9 @@ static void dispatch_event(const char* event, void* record) {
 }
 
 extern "C" int HOST_CALL plugin_main(const char* event, void* record) {
+    // A box comes once the event's work is done: a "stop" that arrives
+    // through the start's box finds the start complete.
+    notice_scope_record scope;
     try {
         dispatch_event(event, record);
     } catch (...) {

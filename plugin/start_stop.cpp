@@ -1,15 +1,14 @@
 // The start and stop sequences: the order in which the subsystems come up
 // and go down, and what the host sees of it.
 #include "aliases/alias_file.h"
-#include "aliases/alias_file_warnings.h"
+#include "aliases/user_notices.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"
 #include "commands/command_records.h"
 #include "plugin/alias_plugin.h"
-#include "plugin/listing_box.h"
-#include "plugin/save_warning_box.h"
+#include "plugin/notice_boxes.h"
 #include "plugin/start_stop.h"
 #include "host_api/host_requests.h"
 #include "prefs/prefs_hosting.h"
@@ -33,12 +32,11 @@ void on_start() {
     declare_page();
     alias_plugin.broadcast_id = send_broadcast_request(
         "messageBroadcastEnable", 0, reinterpret_cast<void*>(&broadcast_callback));
-    // Before the read: a file that cannot be read is told at once.
-    set_alias_file_warning(&show_save_warning);
+    // Before the read: a file that cannot be read is told once the start is done.
+    set_user_notice_presenter(&present_user_notice);
     if (create_alias_table(&alias_callback)) {
         load_aliases(alias_plugin.data_directory);
     }
-    set_alias_listing_presenter(&show_alias_listing);
     register_command_records();
     // A page left open across "stop" lists the new table.
     refresh_page_list();

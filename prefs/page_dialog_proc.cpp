@@ -5,6 +5,7 @@
 #include <string>
 
 #include "aliases/alias_record.h"
+#include "aliases/user_notices.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
 #include "prefs/label_tip.h"
@@ -107,6 +108,8 @@ static void on_command(HWND page, WPARAM command) {
 }
 
 INT_PTR CALLBACK page_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    // What a page action found to tell is shown over the page once it is done.
+    notice_scope_record scope(page);
     try {
         switch (message) {
         case WM_INITDIALOG:

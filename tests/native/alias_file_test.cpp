@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "aliases/alias_file_format.h"
-#include "aliases/alias_file_warnings.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
@@ -99,29 +98,9 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), "<missing>");
 }
 
-// What the store tells and what it keeps aside, with the warnings it hands
-// the shell recorded.
-class alias_file_warnings_test : public alias_store_test {
-protected:
-    void SetUp() override {
-        alias_store_test::SetUp();
-        told.clear();
-        set_alias_file_warning([](const char* text) { told.emplace_back(text); });
-    }
-    void TearDown() override {
-        set_alias_file_warning(nullptr);
-        alias_store_test::TearDown();
-    }
-    // The warnings since the last call.
-    std::vector<std::string> take_told() {
-        std::vector<std::string> taken;
-        taken.swap(told);
-        return taken;
-    }
-    static std::vector<std::string> told;
-};
-
-std::vector<std::string> alias_file_warnings_test::told;
+// What the store tells and what it keeps aside, with the warnings it posts
+// for the shell recorded.
+class alias_file_warnings_test : public alias_store_test {};
 
 bool mentions(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -17,13 +17,9 @@ protected:
     void SetUp() override {
         alias_store_test::SetUp();
         start(&alias_callback);
-        presented = 0;
-        set_alias_listing_presenter([] { ++presented; });
     }
-    void TearDown() override {
-        set_alias_listing_presenter(nullptr);
-        alias_store_test::TearDown();
-    }
+    // The listings shown since the last call.
+    size_t presented() { return take_told(notice_kind::listing).size(); }
 
     // Sends a line as the host does for a registered command.
     int send(const char* command_name, std::string line) {
@@ -37,9 +33,7 @@ protected:
     std::string text() const { return buffer.c_str(); }
 
     std::string buffer;
-    static int presented;
 };
-int alias_request_handler_test::presented = 0;
 
 TEST_F(alias_request_handler_test, management_commands_change_the_table_and_answer_one) {
     EXPECT_EQ(send("/addalias", "/addalias brb be right back"), 1);
@@ -87,7 +81,7 @@ TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_neve
     add_alias("/AddAlias", "oops");
     EXPECT_EQ(send("/ListAlias", "/ListAlias"), 1);
     EXPECT_EQ(text(), "/ListAlias");
-    EXPECT_EQ(presented, 1) << "the listing, not the alias";
+    EXPECT_EQ(presented(), 1u) << "the listing, not the alias";
     EXPECT_EQ(send("/AddAlias", "/AddAlias baz qux"), 1);
     EXPECT_EQ(text(), "/AddAlias baz qux");
     EXPECT_EQ(table(), (alias_list{{"/ListAlias", "ok list"}, {"/AddAlias", "oops"}, {"/baz", "qux"}}));
@@ -111,8 +105,7 @@ TEST_F(alias_request_handler_test, listalias_asks_the_shell_to_present_the_listi
     EXPECT_EQ(send("/listalias", "/listalias"), 1);
     EXPECT_EQ(send("/LISTALIAS", "/LISTALIAS and more"), 1);
     EXPECT_EQ(text(), "/LISTALIAS and more");
-    EXPECT_EQ(presented, 2);
-    set_alias_listing_presenter(nullptr);
+    EXPECT_EQ(presented(), 2u);
     EXPECT_EQ(send("/listalias", "/listalias"), 1);
 }
 

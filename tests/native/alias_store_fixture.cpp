@@ -13,8 +13,35 @@ int HOST_CALL test_alias_callback(void*, void*, const char*, void*) {
     return 1;
 }
 
+namespace {
+
+std::vector<user_notice_record> shown_notices;
+
+void record_notice(void*, const user_notice_record& notice) {
+    shown_notices.push_back(notice);
+}
+
+}  // namespace
+
+std::vector<std::string> alias_store_test::take_told(notice_kind kind) {
+    std::vector<user_notice_record> all;
+    all.swap(shown_notices);
+    for (user_notice_record& posted : take_user_notices()) {
+        all.push_back(posted);
+    }
+    std::vector<std::string> texts;
+    for (const user_notice_record& notice : all) {
+        if (notice.kind == kind) {
+            texts.push_back(notice.text);
+        }
+    }
+    return texts;
+}
+
 void alias_store_test::SetUp() {
     install_registry_host();
+    take_told();
+    set_user_notice_presenter(&record_notice);
     char pattern[] = "/tmp/alias-store-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory = std::string(pattern) + "/";
@@ -23,6 +50,9 @@ void alias_store_test::SetUp() {
 void alias_store_test::TearDown() {
     stop();
     set_file_ops(nullptr);
+    set_user_notice_presenter(nullptr);
+    take_user_notices();
+    shown_notices.clear();
     host_callback = nullptr;
     EXPECT_TRUE(registry_host.registered.empty()) << "every alias was unregistered";
     EXPECT_TRUE(registry_host.faults.empty()) << registry_host.faults.front();

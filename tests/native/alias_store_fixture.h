@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "aliases/user_notices.h"
 
 #include "host_api/host_interface.h"
 #include "tests/support/alias_file_bytes.h"
@@ -25,6 +28,9 @@ protected:
     alias_list table() const;
     alias_list registered() const;
     std::string alias_file() const { return directory + "alias.txt"; }
+    // The texts of the notices of kind shown or posted since the last call
+    // (a scope shows them, as the shell would; work outside one leaves them posted).
+    std::vector<std::string> take_told(notice_kind kind = notice_kind::warning);
 
     std::string directory;  // ends with "/"
 };

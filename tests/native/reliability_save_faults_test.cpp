@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "aliases/alias_file.h"
-#include "aliases/alias_file_warnings.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"
@@ -102,11 +101,6 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
     report_figure("reliability_save_faults", "aliases lost", "save steps failing", std::to_string(lost));
 }
 
-std::vector<std::string> warnings;
-
-void record_warning(const char* text) {
-    warnings.emplace_back(text);
-}
 
 // The session that ends right after the failed save: the stop saves once
 // more before the table goes. A fault gone by then costs nothing; one still
@@ -125,7 +119,12 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         {"a write is cut short on every call", {{"write", every_call}}, false},
         {"the replace fails on every call", {{"replace", every_call}}, false},
     };
-    set_alias_file_warning(&record_warning);
+    std::vector<std::string> warnings;
+    auto told = [&] {
+        for (std::string& text : take_told()) {
+            warnings.push_back(text);
+        }
+    };
     int lost = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,20 +133,24 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         start(&alias_callback);
         install_file_faults(c.faults);
         send("/addalias", "/addalias c 3");
+        told();
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(alias_file()), std::string::npos) << warnings[0];
         EXPECT_NE(warnings[0].find("injected fault"), std::string::npos) << "the reason: " << warnings[0];
         EXPECT_TRUE(alias_file_lags());
         send("/delalias", "/delalias b confirm");
+        told();
         EXPECT_EQ(warnings.size(), 1u) << "a later failure of the run warns no more";
         const alias_list left = table();
         save_lagging_aliases();
         stop();
         set_file_ops(nullptr);
+        told();
         EXPECT_EQ(warnings.size(), 1u);
         start(&alias_callback);
         bool as_left = table() == left;
         EXPECT_EQ(as_left, c.gone_by_the_stop);
+        told();
         lost += !as_left && warnings.empty();
         EXPECT_FALSE(alias_file_lags());
         stop();
@@ -159,8 +162,8 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     add_alias("/x", "1");
     add_alias("/y", "2");
     add_alias("/z", "3");
+    told();
     EXPECT_EQ(warnings.size(), 2u);
-    set_alias_file_warning(nullptr);
     EXPECT_EQ(lost, 0);
     report_figure("reliability_save_faults", "session end", "a save step failing once, then the stop (native)",
                   "the stop saved: the next start as the user left it");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "aliases/alias_record.h"
+#include "host_api/host_requests.h"
 
 namespace {
 
@@ -28,16 +29,13 @@ alias_name_index_record name_index;
 
 constexpr size_t smallest_slot_count = 16;
 
-uint32_t fold_ascii_byte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
-// FNV-1a over the folded bytes, mixed so that the low bits, which pick
+// FNV-1a over the bytes folded as alias_name_equal folds them, mixed so that the low bits, which pick
 // the slot, depend on every byte.
 size_t name_hash(const char* name) {
     uint32_t hash = 2166136261u;
+    name_fold_record fold;
     for (const unsigned char* at = reinterpret_cast<const unsigned char*>(name); *at; ++at) {
-        hash = (hash ^ fold_ascii_byte(*at)) * 16777619u;
+        hash = (hash ^ fold_name_byte(fold, *at)) * 16777619u;
     }
     hash ^= hash >> 15;
     hash *= 0x2c1b3c6du;

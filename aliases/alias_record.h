@@ -7,7 +7,8 @@
 #include "host_api/host_interface.h"
 
 // True when the names have the same length and the same bytes once ASCII
-// A-Z are folded to a-z; bytes from 0x80 up must be identical.
+// A-Z are folded to a-z (fold_name_byte): the second byte of a double-byte
+// character and bytes from 0x80 up must be identical.
 bool alias_name_equal(const char* a, const char* b);
 
 // Makes a record named name (with its "/"), with its own copy of expansion,

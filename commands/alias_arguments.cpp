@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "commands/alias_name_rule.h"
+
 bool parse_alias_arguments(const char* line, std::string& name, std::string& rest) {
     name.clear();
     rest.clear();
@@ -12,14 +14,16 @@ bool parse_alias_arguments(const char* line, std::string& name, std::string& res
     if (!first_space) {
         return false;
     }
-    const char* name_start = first_space + 1;
-    const char* second_space = std::strchr(name_start, ' ');
-    if (!second_space) {
+    const char* name_start = first_space + std::strspn(first_space, " ");
+    const char* name_end = std::strchr(name_start, ' ');
+    size_t name_size = name_end ? static_cast<size_t>(name_end - name_start) : std::strlen(name_start);
+    name = alias_name_as_typed(std::string_view(name_start, name_size));
+    if (name == "/") {
+        name.clear();  // "/" alone names nothing
+    }
+    if (name.empty() || !name_end) {
         return false;
     }
-    name.reserve(static_cast<size_t>(second_space - name_start) + 1);
-    name.push_back('/');
-    name.append(name_start, second_space);
-    rest.assign(second_space + 1);
+    rest.assign(name_end + 1);
     return true;
 }

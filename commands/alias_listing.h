@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 
-// Each line is cut to this many bytes, its "..." included.
+// Each line is cut to at most this many bytes, its "..." included, between
+// two characters of a double-byte code page.
 constexpr size_t listing_line_limit = 100;
 
 // "name<TAB>expansion" lines, in at most line_room lines (at least one):

@@ -1,13 +1,14 @@
 #include "commands/command_records.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "commands/alias_request_handler.h"
 #include "host_api/host_requests.h"
 
 static const char* const command_names[] = {"/addalias", "/delalias", "/edalias", "/listalias"};
-constexpr int command_count = 4;
+constexpr int command_count = static_cast<int>(std::size(command_names));
 static char empty_expansion[] = "";
 
 // Exist from register_command_records to unregister_command_records.

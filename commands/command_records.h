@@ -1,4 +1,4 @@
-// The four management commands as the host knows them: records built and
+// The management commands as the host knows them: records built and
 // registered at start, unregistered and released at stop. They are not in
 // the alias table, so no lookup, listing or save sees them.
 #pragma once

@@ -27,7 +27,7 @@ namespace {
 const char data_directory[] = "memory/";
 const char alias_file[] = "memory/alias.txt";
 // The host's buffer holds what its message editor can.
-constexpr size_t host_buffer_size = 32768;
+constexpr size_t host_buffer_size = 32767;
 
 struct session_record {
     std::vector<const alias_record*> commands;  // the management commands as registered

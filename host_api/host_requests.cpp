@@ -11,16 +11,35 @@ int send_request(const char* request, void* record) {
     return host_callback(plugin_guid_text, request, record);
 }
 
-static char fold_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+static bool lead_bytes[256] = {};
+
+void set_lead_bytes(bool (*is_lead)(unsigned char byte)) {
+    for (int byte = 0; byte < 256; ++byte) {
+        lead_bytes[byte] = is_lead && is_lead(static_cast<unsigned char>(byte));
+    }
+}
+
+bool is_lead_byte(unsigned char byte) {
+    return lead_bytes[byte];
+}
+
+unsigned char fold_name_byte(name_fold_record& fold, unsigned char byte) {
+    if (fold.trail_next) {
+        fold.trail_next = false;
+        return byte;
+    }
+    fold.trail_next = lead_bytes[byte];
+    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
 bool ascii_equal_ignoring_case(const char* a, const char* b) {
     if (!a || !b) {
         return false;
     }
+    name_fold_record fold_a, fold_b;
     for (; *a && *b; ++a, ++b) {
-        if (fold_ascii(*a) != fold_ascii(*b)) {
+        if (fold_name_byte(fold_a, static_cast<unsigned char>(*a)) !=
+            fold_name_byte(fold_b, static_cast<unsigned char>(*b))) {
             return false;
         }
     }

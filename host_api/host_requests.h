@@ -1,5 +1,5 @@
 // The plug-in's one line to the host: host_callback, taken at "load", and
-// the requests sent through it.
+// the requests sent through it; and the one way names are compared.
 #pragma once
 
 #include "host_api/host_interface.h"
@@ -11,6 +11,21 @@ extern host_callback_fn host_callback;
 // without sending anything while there is no host_callback.
 int send_request(const char* request, void* record);
 
-// True when the two strings are equal once ASCII A-Z are folded to a-z; no
-// other byte is folded. A null string equals nothing.
+// Which bytes begin a double-byte character in the code page the host's
+// texts are in (the Windows ANSI code page). The shell learns it at start;
+// until then, and where the test says no byte does, every byte is a
+// character of its own.
+void set_lead_bytes(bool (*is_lead_byte)(unsigned char byte));
+bool is_lead_byte(unsigned char byte);
+
+// Walks a name byte by byte: ASCII A-Z fold to a-z, except the second byte
+// of a double-byte character, which stays as it is; no other byte is
+// folded. Both the comparison and the index by name fold with this.
+struct name_fold_record {
+    bool trail_next = false;  // the next byte ends a double-byte character
+};
+unsigned char fold_name_byte(name_fold_record& fold, unsigned char byte);
+
+// True when the two strings are equal byte for byte once folded so. A null
+// string equals nothing.
 bool ascii_equal_ignoring_case(const char* a, const char* b);

@@ -1,11 +1,13 @@
-// Splitting a management command's line into the alias name and the rest.
+// Splitting a management command's line into the alias name and the rest,
+// and the rule of what a name may be.
 #include "commands/alias_arguments.h"
+#include "commands/alias_name_rule.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(parse_alias_arguments, only_the_first_two_spaces_split) {
+TEST(parse_alias_arguments, the_name_follows_the_spaces_and_the_rest_the_one_space_after_it) {
     struct {
         const char* line;
         bool split;
@@ -15,12 +17,19 @@ TEST(parse_alias_arguments, only_the_first_two_spaces_split) {
         {nullptr, false, "", ""},
         {"", false, "", ""},
         {"/addalias", false, "", ""},
-        {"/addalias hi", false, "", ""},
+        {"/addalias ", false, "", ""},
+        {"/addalias    ", false, "", ""},
+        {"/addalias hi", false, "/hi", ""},  // the name is known, the space after it is missing
         {"/addalias hi ", true, "/hi", ""},
         {"/addalias hi Hello there", true, "/hi", "Hello there"},
-        {"/addalias  hi there", true, "/", "hi there"},
+        {"/addalias  hi there", true, "/hi", "there"},
+        {"/addalias   sp    lots of   spaces", true, "/sp", "   lots of   spaces"},
         {"/addalias hi  x", true, "/hi", " x"},
         {"/addalias hi x ", true, "/hi", "x "},
+        {"/addalias /slash with slash", true, "/slash", "with slash"},
+        {"/addalias //x y", true, "//x", "y"},  // one "/" is the name's own
+        {"/addalias / x", false, "", ""},        // "/" alone names nothing
+        {"/addalias /", false, "", ""},
         {"/addalias\thi x y", true, "/x", "y"},  // a tab is no separator
         {"/addalias a\tb c\td", true, "/a\tb", "c\td"},
         {"anything before brb be right back", true, "/before", "brb be right back"},
@@ -42,6 +51,38 @@ TEST(parse_alias_arguments, a_long_line_is_split_whole) {
     ASSERT_TRUE(parse_alias_arguments(line.c_str(), name, rest));
     EXPECT_EQ(name, "/big");
     EXPECT_EQ(rest.size(), 200000u);
+}
+
+TEST(alias_name_rule, a_name_is_not_empty_has_no_space_is_no_command_and_can_be_stored) {
+    struct {
+        const char* name;
+        name_refusal refusal;
+    } cases[] = {
+        {"", name_refusal::empty},
+        {"/", name_refusal::empty},
+        {"/brb", name_refusal::none},
+        {"//x", name_refusal::none},
+        {"/my sig", name_refusal::space},
+        {"/brb ", name_refusal::space},
+        {"/listalias", name_refusal::command_name},
+        {"/ListAlias", name_refusal::command_name},
+        {"/ADDALIAS", name_refusal::command_name},
+        {"/listaliases", name_refusal::none},
+        {"/a\x1a", name_refusal::not_storable},
+        {"/a\r", name_refusal::not_storable},
+        {"/a\nb", name_refusal::not_storable},
+        {"/a\rb", name_refusal::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(alias_name_refusal(c.name), c.refusal);
+    }
+    EXPECT_EQ(alias_name_as_typed("brb"), "/brb");
+    EXPECT_EQ(alias_name_as_typed("/brb"), "/brb");
+    EXPECT_EQ(alias_name_as_typed(""), "/");
+    EXPECT_EQ(name_refusal_reason(name_refusal::command_name, "/ListAlias"),
+              "/ListAlias is a command of the plug-in and cannot be an alias.");
+    EXPECT_EQ(name_refusal_reason(name_refusal::none, "/brb"), "");
 }
 
 }  // namespace

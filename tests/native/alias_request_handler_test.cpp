@@ -2,12 +2,16 @@
 // and "/listalias", as the host hands them over.
 #include "commands/alias_request_handler.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/command_records.h"
+#include "host_api/host_requests.h"
 #include "tests/native/alias_store_fixture.h"
 
 namespace {
@@ -46,6 +50,7 @@ TEST_F(alias_request_handler_test, management_commands_change_the_table_and_answ
     EXPECT_TRUE(table().empty());
     EXPECT_EQ(send("/brb", "/brb"), 1);
     EXPECT_EQ(text(), "/brb");
+    EXPECT_TRUE(take_told().empty()) << "a command that is done shows nothing";
 }
 
 TEST_F(alias_request_handler_test, commands_are_told_by_name_in_any_letter_case) {
@@ -67,13 +72,81 @@ TEST_F(alias_request_handler_test, commands_are_told_by_name_in_any_letter_case)
     }
 }
 
-TEST_F(alias_request_handler_test, no_alias_is_made_of_a_command_name_in_any_letter_case) {
-    for (const char* line : {"/addalias ListAlias ok list", "/addalias ADDALIAS oops", "/edalias EdAlias x",
-                             "/edalias listalias x", "/addalias delalias x"}) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(send("/addalias", line), 1);
+// Each refusal is one box saying what was refused, why and what to type;
+// the table and the file stay as they were, the answer is 1 and the typed
+// line is left alone.
+TEST_F(alias_request_handler_test, each_refused_command_tells_why_and_changes_nothing) {
+    struct {
+        const char* command;
+        const char* line;
+        const char* told;
+    } cases[] = {
+        {"/addalias", "/addalias brb something else", "/brb already exists. To give it a new text: /edalias brb TEXT"},
+        {"/addalias", "/addalias BRB x", "/brb already exists. To give it a new text: /edalias brb TEXT"},
+        {"/addalias", "/addalias /brb x", "/brb already exists. To give it a new text: /edalias brb TEXT"},
+        {"/addalias", "/addalias lonely", "/addalias needs a name and a text: /addalias NAME TEXT"},
+        {"/addalias", "/addalias lonely ", "/addalias needs a name and a text: /addalias NAME TEXT"},
+        {"/addalias", "/addalias", "/addalias needs a name and a text: /addalias NAME TEXT"},
+        {"/addalias", "/addalias   ", "/addalias needs a name and a text: /addalias NAME TEXT"},
+        {"/addalias", "/addalias / x", "/addalias needs a name and a text: /addalias NAME TEXT"},
+        {"/edalias", "/edalias brb", "/edalias needs a name and a text: /edalias NAME TEXT"},
+        {"/addalias", "/addalias ListAlias x", "/ListAlias is a command of the plug-in and cannot be an alias."},
+        {"/addalias", "/addalias listalias x", "/listalias is a command of the plug-in and cannot be an alias."},
+        {"/addalias", "/addalias ADDALIAS oops", "/ADDALIAS is a command of the plug-in and cannot be an alias."},
+        {"/addalias", "/addalias delalias x", "/delalias is a command of the plug-in and cannot be an alias."},
+        {"/edalias", "/edalias EdAlias x", "/EdAlias is a command of the plug-in and cannot be an alias."},
+        {"/edalias", "/edalias /listalias x", "/listalias is a command of the plug-in and cannot be an alias."},
+        {"/edalias", "/edalias listalias x", "/listalias is a command of the plug-in and cannot be an alias."},
+        {"/addalias", "/addalias ListAlias ok list", "/ListAlias is a command of the plug-in and cannot be an alias."},
+        {"/addalias", "/addalias a\x1a b",
+         "/a\x1a holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep."},
+        {"/edalias", "/edalias brb b\r",
+         "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep."},
+        {"/delalias", "/delalias brb", "Nothing was deleted: type /delalias brb confirm"},
+        {"/delalias", "/delalias brb Confirm", "Nothing was deleted: type /delalias brb confirm"},
+        {"/delalias", "/delalias brb confirm please", "Nothing was deleted: type /delalias brb confirm"},
+        {"/delalias", "/delalias /brb confirm ", "Nothing was deleted: type /delalias brb confirm"},
+        {"/delalias", "/delalias", "/delalias needs a name and the word confirm: /delalias NAME confirm"},
+        {"/delalias", "/delalias nope confirm", "No alias is named /nope"},
+        {"/delalias", "/delalias listalias confirm",
+         "Nothing was deleted: /listalias is a command of the plug-in. An alias of that name is removed on the "
+         "Aliases page in Preferences."},
+    };
+    add_alias("/brb", "be right back");
+    const std::string file = read_file_bytes(alias_file());
+    take_told();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(send(c.command, c.line), 1);
+        EXPECT_EQ(text(), c.line);
+        EXPECT_EQ(take_told(), std::vector<std::string>{c.told});
+        EXPECT_EQ(table(), (alias_list{{"/brb", "be right back"}}));
+        EXPECT_EQ(read_file_bytes(alias_file()), file);
     }
-    EXPECT_TRUE(table().empty());
+}
+
+TEST_F(alias_request_handler_test, names_are_taken_as_typed_after_any_spaces_with_or_without_their_slash) {
+    EXPECT_EQ(send("/addalias", "/addalias   sp    lots of   spaces"), 1);
+    EXPECT_EQ(send("/addalias", "/addalias /slash with slash"), 1);
+    EXPECT_EQ(table(), (alias_list{{"/sp", "   lots of   spaces"}, {"/slash", "with slash"}}));
+    EXPECT_EQ(send("/edalias", "/edalias  /SLASH new"), 1);
+    EXPECT_EQ(table(), (alias_list{{"/sp", "   lots of   spaces"}, {"/SLASH", "new"}}));
+    EXPECT_EQ(send("/delalias", "/delalias /sp confirm"), 1);
+    EXPECT_EQ(table(), (alias_list{{"/SLASH", "new"}}));
+    EXPECT_TRUE(take_told().empty()) << "a command that is done shows nothing";
+}
+
+// "/" and "//x" from an older alias file: still sent and deleted by name.
+TEST_F(alias_request_handler_test, an_alias_named_slash_or_double_slash_from_the_file_still_works) {
+    add_alias("/", "slash");
+    add_alias("//x", "double");
+    EXPECT_EQ(send("/", "/"), 0);
+    EXPECT_EQ(text(), "slash");
+    EXPECT_EQ(send("//x", "//x"), 0);
+    EXPECT_EQ(text(), "double");
+    EXPECT_EQ(send("/delalias", "/delalias //x confirm"), 1);
+    EXPECT_EQ(table(), (alias_list{{"/", "slash"}}));
+    EXPECT_TRUE(take_told().empty());
 }
 
 TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_never_takes_its_place) {
@@ -92,13 +165,48 @@ TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_neve
     EXPECT_EQ(table(), (alias_list{{"/ListAlias", "ok list"}, {"/baz", "qux"}}));
 }
 
-TEST_F(alias_request_handler_test, an_expansion_too_long_for_the_buffer_is_not_copied) {
-    add_alias("/ok", std::string(expansion_copy_limit, 'a').c_str());
-    add_alias("/over", std::string(expansion_copy_limit + 1, 'a').c_str());
-    EXPECT_EQ(send("/ok", "/ok"), 0);
-    EXPECT_EQ(text().size(), expansion_copy_limit);
-    EXPECT_EQ(send("/over", "/over typed"), 1);
-    EXPECT_EQ(text(), "/over typed");
+// The host's smallest line buffer, 32,767 bytes, ending where the memory
+// ends: the copy writes at most that, its NUL included, and says why it
+// sends nothing of a longer text.
+TEST_F(alias_request_handler_test, the_copy_never_passes_a_buffer_of_32767_bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t buffer_size = 32767;
+    const size_t mapped = (buffer_size + page - 1) / page * page + page;
+    char* memory = static_cast<char*>(mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(memory, MAP_FAILED);
+    ASSERT_EQ(mprotect(memory + mapped - page, page, PROT_NONE), 0);
+    char* buffer = memory + mapped - page - buffer_size;
+
+    add_alias("/ok", std::string(buffer_size - 1, 'a').c_str());
+    add_alias("/over", std::string(buffer_size, 'b').c_str());
+    add_alias("/far", std::string(40000, 'c').c_str());
+    struct {
+        const char* name;
+        int answer;
+        size_t sent;  // bytes of the expansion in the buffer; 0: the line as typed
+        const char* told;
+    } cases[] = {
+        {"/ok", 0, buffer_size - 1, nullptr},
+        {"/over", 1, 0,
+         "/over was not sent: its text is 32,767 bytes long, and a line the client sends holds at most 32,766. "
+         "Make it shorter on the Aliases page in Preferences."},
+        {"/far", 1, 0,
+         "/far was not sent: its text is 40,000 bytes long, and a line the client sends holds at most 32,766. "
+         "Make it shorter on the Aliases page in Preferences."},
+    };
+    take_told();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(buffer, c.name);
+        alias_request_record record{};
+        record.command_name = c.name;
+        record.text = buffer;
+        EXPECT_EQ(alias_callback(nullptr, nullptr, "edit_aliasRequest", &record), c.answer);
+        EXPECT_EQ(std::strlen(buffer), c.sent ? c.sent : std::strlen(c.name));
+        EXPECT_EQ(take_told(), c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(expansion_copy_limit, buffer_size - 1);
+    munmap(memory, mapped);
 }
 
 TEST_F(alias_request_handler_test, listalias_asks_the_shell_to_present_the_listing) {
@@ -158,6 +266,51 @@ TEST_F(alias_request_handler_test, without_a_table_every_request_answers_one) {
     EXPECT_EQ(send("/edalias", "/edalias a b"), 1);
     EXPECT_EQ(send("/listalias", "/listalias"), 1);
     EXPECT_FALSE(alias_table_exists());
+}
+
+// The lead bytes of code page 932 (Japanese): 0x81-0x9F and 0xE0-0xFC.
+bool code_page_932_lead_byte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
+}
+
+// In a double-byte code page the second byte of a character is never folded:
+// \x83\x41 and \x83\x61 are two letters, not one in two cases.
+TEST_F(alias_request_handler_test, double_byte_names_are_two_names_where_their_second_bytes_differ_in_case) {
+    set_lead_bytes(&code_page_932_lead_byte);
+    EXPECT_EQ(send("/addalias", "/addalias \x83\x41 first"), 1);
+    EXPECT_EQ(send("/addalias", "/addalias \x83\x61 second"), 1);
+    EXPECT_EQ(send("/addalias", "/addalias A\x83\x41 third"), 1);
+    EXPECT_TRUE(take_told().empty());
+    struct {
+        const char* name;
+        const char* sent;  // null: no such alias
+    } lookups[] = {{"/\x83\x41", "first"}, {"/\x83\x61", "second"}, {"/a\x83\x41", "third"},
+                   {"/a\x83\x61", nullptr}, {"/\x83" "A", "first"}};
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(lookup.name);
+        EXPECT_EQ(send(lookup.name, lookup.name), lookup.sent ? 0 : 1);
+        EXPECT_EQ(text(), lookup.sent ? lookup.sent : lookup.name);
+    }
+    EXPECT_EQ(send("/edalias", "/edalias \x83\x61 edited"), 1);
+    EXPECT_EQ(send("/delalias", "/delalias \x83\x41 confirm"), 1);
+    EXPECT_EQ(table(), (alias_list{{"/A\x83\x41", "third"}, {"/\x83\x61", "edited"}}));
+    set_lead_bytes(nullptr);
+}
+
+// A listing line is cut between characters, and a lead byte at the end of a
+// name or text does not take the tab or line end after it.
+TEST_F(alias_request_handler_test, the_listing_cuts_between_double_byte_characters) {
+    set_lead_bytes(&code_page_932_lead_byte);
+    std::string name = "/" + std::string(90, 'n');                         // 91 bytes, then the tab at 92
+    add_alias(name.c_str(), std::string(4, '\x83').append("x").c_str());  // lead bytes: two characters
+    add_alias("/end\x83", "text\x83");
+    EXPECT_EQ(format_alias_listing(10),
+              name + "\t\x83\x83\x83\x83x" + "\n/end?\ttext?");
+    add_alias("/cut", (std::string(91, 'a') + "\x83\x41\x83\x41\x83\x41").c_str());
+    std::string listing = format_alias_listing(10);
+    EXPECT_EQ(listing.substr(listing.rfind('\n') + 1), "/cut\t" + std::string(91, 'a') + "...")
+        << "97 bytes would end inside a character";
+    set_lead_bytes(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "commands/alias_name_rule.h"
+
+#include "aliases/alias_file_format.h"
+#include "commands/command_records.h"
+
+std::string alias_name_as_typed(std::string_view typed) {
+    if (!typed.empty() && typed[0] == '/') {
+        return std::string(typed);
+    }
+    return "/" + std::string(typed);
+}
+
+name_refusal alias_name_refusal(const std::string& name) {
+    if (name.size() <= 1) {
+        return name_refusal::empty;
+    }
+    if (name.find(' ') != std::string::npos) {
+        return name_refusal::space;
+    }
+    if (is_command_name(name.c_str())) {
+        return name_refusal::command_name;
+    }
+    if (!alias_text_storable(name.c_str())) {
+        return name_refusal::not_storable;
+    }
+    return name_refusal::none;
+}
+
+std::string name_refusal_reason(name_refusal refusal, const std::string& name) {
+    switch (refusal) {
+    case name_refusal::none:
+        return "";
+    case name_refusal::empty:
+        return "An alias needs a name.";
+    case name_refusal::space:
+        return "\"" + name + "\" has a space, and an alias name cannot contain one.";
+    case name_refusal::command_name:
+        return name + " is a command of the plug-in and cannot be an alias.";
+    case name_refusal::not_storable:
+        return name + " holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
+    case name_refusal::exists:
+        return name + " already exists.";
+    }
+    return "";
+}
+
+std::string alias_text_refusal_reason(const std::string& text) {
+    if (alias_text_storable(text.c_str())) {
+        return "";
+    }
+    return "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
+}

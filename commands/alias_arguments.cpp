@@ -14,7 +14,10 @@ bool parse_alias_arguments(const char* line, std::string& name, std::string& res
     if (!first_space) {
         return false;
     }
-    const char* name_start = first_space + std::strspn(first_space, " ");
+    const char* name_start = first_space;
+    while (*name_start == ' ') {
+        ++name_start;
+    }
     const char* name_end = std::strchr(name_start, ' ');
     size_t name_size = name_end ? static_cast<size_t>(name_end - name_start) : std::strlen(name_start);
     name = alias_name_as_typed(std::string_view(name_start, name_size));

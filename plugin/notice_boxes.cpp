@@ -6,6 +6,52 @@
 #include "plugin/listing_box.h"
 #include "plugin/notice_boxes.h"
 
+namespace {
+
+// The window a box of the page's is centred over, while it is being made.
+HWND centre_window = nullptr;
+HHOOK centre_hook = nullptr;
+
+// A message box is centred on the screen; the page's go over the page, kept
+// inside the work area.
+LRESULT CALLBACK centre_box_over_window(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE && centre_window) {
+        HWND box = reinterpret_cast<HWND>(wparam);
+        RECT over, frame, work;
+        GetWindowRect(centre_window, &over);
+        GetWindowRect(box, &frame);
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
+        LONG x = over.left + ((over.right - over.left) - width) / 2;
+        LONG y = over.top + ((over.bottom - over.top) - height) / 2;
+        x = x + width > work.right ? work.right - width : x;
+        y = y + height > work.bottom ? work.bottom - height : y;
+        x = x < work.left ? work.left : x;
+        y = y < work.top ? work.top : y;
+        SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        centre_window = nullptr;  // the box alone, not what it opens
+    }
+    return CallNextHookEx(centre_hook, code, wparam, lparam);
+}
+
+// The focus goes back to where the user was, on the page, when the box ends.
+void show_page_error(HWND page, const char* text) {
+    HWND focus = GetFocus();
+    centre_window = page;
+    centre_hook = SetWindowsHookExA(WH_CBT, &centre_box_over_window, nullptr, GetCurrentThreadId());
+    MessageBoxA(page, text, "Error", MB_OK | MB_ICONERROR);
+    if (centre_hook) {
+        UnhookWindowsHookEx(centre_hook);
+    }
+    centre_hook = nullptr;
+    centre_window = nullptr;
+    if (focus && IsWindow(focus)) {
+        SetFocus(focus);
+    }
+}
+
+}  // namespace
+
 void present_user_notice(void* owner, const user_notice_record& notice) {
     HWND window = owner ? static_cast<HWND>(owner) : GetActiveWindow();
     switch (notice.kind) {
@@ -16,7 +62,7 @@ void present_user_notice(void* owner, const user_notice_record& notice) {
         show_alias_listing(window);
         break;
     case notice_kind::page_error:
-        MessageBoxA(window, notice.text.c_str(), "Error", MB_OK | MB_ICONERROR);
+        show_page_error(window, notice.text.c_str());
         break;
     }
 }

@@ -1,5 +1,7 @@
 // The start and stop sequences: the order in which the subsystems come up
 // and go down, and what the host sees of it.
+#include <windows.h>
+
 #include "aliases/alias_file.h"
 #include "aliases/user_notices.h"
 #include "aliases/alias_store.h"
@@ -34,6 +36,9 @@ void on_start() {
         "messageBroadcastEnable", 0, reinterpret_cast<void*>(&broadcast_callback));
     // Before the read: a file that cannot be read is told once the start is done.
     set_user_notice_presenter(&present_user_notice);
+    // Names are compared in the host's code page, whose double-byte
+    // characters keep their second byte as it is.
+    set_lead_bytes([](unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; });
     if (create_alias_table(&alias_callback)) {
         load_aliases(alias_plugin.data_directory);
     }

@@ -11,10 +11,13 @@
 #include "prefs/label_tip.h"
 #include "prefs/page_actions.h"
 #include "prefs/page_state.h"
+#include "prefs/unicode_boxes.h"
 
 // The boxes take texts of any length, so that what they show is what Add
 // stores; the list highlights whole rows and shows cut texts in a tip.
 static void on_init(HWND page) {
+    make_unicode_box(page, IDC_ALIAS);
+    make_unicode_box(page, IDC_EXPANSION);
     SendDlgItemMessageA(page, IDC_ALIAS, EM_SETLIMITTEXT, 0, 0);
     SendDlgItemMessageA(page, IDC_EXPANSION, EM_SETLIMITTEXT, 0, 0);
     prepare_alias_list(GetDlgItem(page, IDC_ALIAS_LIST));

@@ -1,10 +1,14 @@
 // Slash commands as the host sends them: the management commands, the
 // expansion of aliases, and "/listalias", through the real DLL.
+#include <windows.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "commands/alias_request_handler.h"
 #include "host/message_box_watcher.h"
 #include "tests/windows/plugin_fixture.h"
+#include "tests/windows/warning_boxes.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ struct step_record {
     std::string line;
     int answer;        // not_for_plugin: the host sends the line as typed
     std::string sent;  // what the host sends
+    std::string told;  // the text of the one box the step shows; "" for none
 };
 
 struct command_case {
@@ -31,67 +36,111 @@ struct command_case {
     alias_list after;
 };
 
-TEST_F(alias_commands, each_command_does_what_it_says_and_refuses_the_rest) {
+const std::string needs_name = "/addalias needs a name and a text: /addalias NAME TEXT";
+
+std::string is_command(const std::string& name) {
+    return name + " is a command of the plug-in and cannot be an alias.";
+}
+
+std::string too_long(const std::string& name, const std::string& length) {
+    return name + " was not sent: its text is " + length +
+           " bytes long, and a line the client sends holds at most 32,766. Make it shorter on the Aliases page in "
+           "Preferences.";
+}
+
+// Each step shows one box, titled "Aliases" with the warning icon, or none;
+// the answer, what is sent, the table and the file are what each case says.
+TEST_F(alias_commands, each_command_does_what_it_says_and_says_why_it_refuses_the_rest) {
     const std::string big(200000, 'x');
+    const std::string unstorable =
+        " holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
+    const std::string text_unstorable =
+        "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
     const command_case cases[] = {
         {"an added alias expands, whatever follows it",
-         {{"/addalias hi Hello there", 1, ""}, {"/hi and more words", 0, "Hello there"}, {"/HI", 0, "Hello there"}},
+         {{"/addalias hi Hello there", 1, "", ""}, {"/hi and more words", 0, "Hello there", ""},
+          {"/HI", 0, "Hello there", ""}},
          {{"/hi", "Hello there"}}},
-        {"too few words change nothing",
-         {{"/addalias", 1, ""}, {"/addalias hi", 1, ""}, {"/addalias hi ", 1, ""}},
+        {"too few words are told",
+         {{"/addalias", 1, "", needs_name}, {"/addalias hi", 1, "", needs_name}, {"/addalias hi ", 1, "", needs_name},
+          {"/addalias   ", 1, "", needs_name}, {"/addalias / x", 1, "", needs_name},
+          {"/edalias lonely", 1, "", "/edalias needs a name and a text: /edalias NAME TEXT"}},
          {}},
-        {"two spaces after the command give the name \"/\"",
-         {{"/addalias  hi there", 1, ""}, {"/ x", 0, "hi there"}},
-         {{"/", "hi there"}}},
+        {"spaces after the command are skipped; the text starts after the one space that ends the name",
+         {{"/addalias  hi there", 1, "", ""}, {"/addalias   sp    lots of   spaces", 1, "", ""},
+          {"/sp", 0, "   lots of   spaces", ""}, {"/", not_for_plugin, "/", ""}},
+         {{"/hi", "there"}, {"/sp", "   lots of   spaces"}}},
+        {"a name typed with its \"/\" is the same name for all three commands",
+         {{"/addalias /slash with slash", 1, "", ""}, {"/slash", 0, "with slash", ""},
+          {"/addalias slash again", 1, "", "/slash already exists. To give it a new text: /edalias slash TEXT"},
+          {"/edalias /slash edited", 1, "", ""}, {"/addalias /keep k", 1, "", ""},
+          {"/delalias /slash confirm", 1, "", ""}, {"/slash", not_for_plugin, "/slash", ""}},
+         {{"/keep", "k"}}},
         {"a second space before the expansion is kept",
-         {{"/addalias hi  x", 1, ""}, {"/hi", 0, " x"}},
+         {{"/addalias hi  x", 1, "", ""}, {"/hi", 0, " x", ""}},
          {{"/hi", " x"}}},
         {"the command names are refused in any letter case",
-         {{"/addalias listalias x", 1, ""}, {"/addalias edalias x", 1, ""}, {"/addalias addalias x", 1, ""},
-          {"/addalias delalias x", 1, ""}, {"/addalias ListAlias ok list", 1, ""}, {"/addalias ADDALIAS x", 1, ""},
-          {"/edalias EdAlias x", 1, ""}, {"/edalias DELALIAS x", 1, ""}},
+         {{"/addalias listalias x", 1, "", is_command("/listalias")},
+          {"/addalias edalias x", 1, "", is_command("/edalias")},
+          {"/addalias addalias x", 1, "", is_command("/addalias")},
+          {"/addalias delalias x", 1, "", is_command("/delalias")},
+          {"/addalias ListAlias ok list", 1, "", is_command("/ListAlias")},
+          {"/addalias ADDALIAS x", 1, "", is_command("/ADDALIAS")},
+          {"/edalias EdAlias x", 1, "", is_command("/EdAlias")},
+          {"/edalias DELALIAS x", 1, "", is_command("/DELALIAS")},
+          {"/delalias listalias confirm", 1, "",
+           "Nothing was deleted: /listalias is a command of the plug-in. An alias of that name is removed on the "
+           "Aliases page in Preferences."}},
          {}},
         {"the commands are taken in any letter case",
-         {{"/AddAlias hi there", 1, ""}, {"/EDALIAS hi you", 1, ""}, {"/hi", 0, "you"},
-          {"/DelAlias hi confirm", 1, ""}, {"/hi", not_for_plugin, "/hi"}},
+         {{"/AddAlias hi there", 1, "", ""}, {"/EDALIAS hi you", 1, "", ""}, {"/hi", 0, "you", ""},
+          {"/DelAlias hi confirm", 1, "", ""}, {"/hi", not_for_plugin, "/hi", ""}},
          {}},
         {"an existing name in another case is not added again",
-         {{"/addalias brb 1", 1, ""}, {"/addalias BRB 2", 1, ""}, {"/brb", 0, "1"}},
+         {{"/addalias brb 1", 1, "", ""},
+          {"/addalias BRB something else", 1, "", "/brb already exists. To give it a new text: /edalias brb TEXT"},
+          {"/brb", 0, "1", ""}},
          {{"/brb", "1"}}},
         {"delete needs exactly confirm",
-         {{"/addalias brb 1", 1, ""}, {"/delalias brb Confirm", 1, ""}, {"/delalias brb confirm x", 1, ""},
-          {"/delalias brb confirm ", 1, ""}, {"/delalias brb", 1, ""}},
+         {{"/addalias brb 1", 1, "", ""},
+          {"/delalias brb Confirm", 1, "", "Nothing was deleted: type /delalias brb confirm"},
+          {"/delalias brb confirm please", 1, "", "Nothing was deleted: type /delalias brb confirm"},
+          {"/delalias brb confirm ", 1, "", "Nothing was deleted: type /delalias brb confirm"},
+          {"/delalias brb", 1, "", "Nothing was deleted: type /delalias brb confirm"},
+          {"/delalias", 1, "", "/delalias needs a name and the word confirm: /delalias NAME confirm"}},
          {{"/brb", "1"}}},
         {"delete removes the alias; the line then goes out as typed",
-         {{"/addalias brb 1", 1, ""}, {"/delalias BRB confirm", 1, ""}, {"/brb", not_for_plugin, "/brb"}},
+         {{"/addalias brb 1", 1, "", ""}, {"/delalias BRB confirm", 1, "", ""}, {"/brb", not_for_plugin, "/brb", ""}},
          {}},
-        {"delete of an unknown name changes nothing",
-         {{"/addalias a 1", 1, ""}, {"/delalias nope confirm", 1, ""}},
+        {"delete of an unknown name is told",
+         {{"/addalias a 1", 1, "", ""}, {"/delalias nope confirm", 1, "", "No alias is named /nope"}},
          {{"/a", "1"}}},
         {"edit replaces and moves the alias to the end",
-         {{"/addalias a 1", 1, ""}, {"/addalias b 2", 1, ""}, {"/edalias a 3", 1, ""}, {"/a", 0, "3"}},
+         {{"/addalias a 1", 1, "", ""}, {"/addalias b 2", 1, "", ""}, {"/edalias a 3", 1, "", ""}, {"/a", 0, "3", ""}},
          {{"/b", "2"}, {"/a", "3"}}},
         {"edit of an unknown name adds it",
-         {{"/edalias n 1", 1, ""}},
+         {{"/edalias n 1", 1, "", ""}},
          {{"/n", "1"}}},
         {"edit takes the letter case typed",
-         {{"/addalias brb 1", 1, ""}, {"/edalias BRB 2", 1, ""}},
+         {{"/addalias brb 1", 1, "", ""}, {"/edalias BRB 2", 1, "", ""}},
          {{"/BRB", "2"}}},
         {"edit never removes what it could not add again",
-         {{"/addalias a 1", 1, ""}, {"/edalias a 2\x1a", 1, ""}, {"/edalias a 2\n3", 1, ""}},
+         {{"/addalias a 1", 1, "", ""}, {"/edalias a 2\x1a", 1, "", text_unstorable},
+          {"/edalias a 2\n3", 1, "", text_unstorable}},
          {{"/a", "1"}}},
         {"bytes the file cannot give back are refused",
-         {{"/addalias a\x1a b", 1, ""}, {"/addalias a b\x1a", 1, ""}, {"/addalias a b\r", 1, ""},
-          {"/addalias a b\nc", 1, ""}},
+         {{"/addalias a\x1a b", 1, "", "/a\x1a" + unstorable}, {"/addalias a b\x1a", 1, "", text_unstorable},
+          {"/addalias a b\r", 1, "", text_unstorable}, {"/addalias a b\nc", 1, "", text_unstorable}},
          {}},
         {"tabs and bytes from 0x80 up are ordinary bytes",
-         {{"/addalias a\tb c", 1, ""}, {"/addalias \xc4 \xe4\x01", 1, ""}, {"/\xc4", 0, "\xe4\x01"},
-          {"/\xe4", not_for_plugin, "/\xe4"}},
+         {{"/addalias a\tb c", 1, "", ""}, {"/addalias \xc4 \xe4\x01", 1, "", ""}, {"/\xc4", 0, "\xe4\x01", ""},
+          {"/\xe4", not_for_plugin, "/\xe4", ""}},
          {{"/a\tb", "c"}, {"/\xc4", "\xe4\x01"}}},
-        {"a line of 200000 bytes is handled; its expansion is too long to send",
-         {{"/addalias big " + big, 1, ""}, {"/big", 1, ""}},
+        {"an expansion too long to send is told and kept",
+         {{"/addalias big " + big, 1, "", ""}, {"/big", 1, "", too_long("/big", "200,000")}},
          {{"/big", big}}},
     };
+    message_box_watcher watcher;
     for (const command_case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const step_record& step : c.steps) {
@@ -104,6 +153,8 @@ TEST_F(alias_commands, each_command_does_what_it_says_and_refuses_the_rest) {
                 EXPECT_EQ(result.answer, step.answer);
             }
             EXPECT_EQ(result.sent, step.sent);
+            EXPECT_EQ(warning_boxes(watcher), step.told.empty() ? std::vector<std::string>{}
+                                                                 : std::vector<std::string>{step.told});
         }
         EXPECT_EQ(registered_aliases(), c.after);
         EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after));
@@ -114,18 +165,99 @@ TEST_F(alias_commands, each_command_does_what_it_says_and_refuses_the_rest) {
     }
 }
 
-TEST_F(alias_commands, an_expansion_fills_the_buffer_up_to_the_limit) {
-    std::string longest(expansion_copy_limit, 'a');
-    send_line("/addalias longest " + longest);
-    send_line("/addalias over " + longest + "b");
-    EXPECT_EQ(send_line("/longest").sent, longest);
-    sent_line_record over = send_line("/over typed");
-    EXPECT_EQ(over.answer, 1);
-    EXPECT_EQ(over.sent, "");
+// The host's line buffer at its smallest, 32,767 bytes, ends where the
+// memory ends: the copy writes at most that many bytes, its NUL included.
+TEST_F(alias_commands, an_expansion_fills_a_buffer_that_ends_at_a_no_access_page_and_never_passes_it) {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+    const size_t buffer_size = 32767;
+    const size_t room = (buffer_size + page - 1) / page * page;
+    char* memory = static_cast<char*>(VirtualAlloc(nullptr, room + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    ASSERT_NE(memory, nullptr);
+    DWORD old_protection;
+    ASSERT_TRUE(VirtualProtect(memory + room, page, PAGE_NOACCESS, &old_protection));
+    char* buffer = memory + room - buffer_size;
+
+    send_line("/addalias longest " + std::string(buffer_size - 1, 'a'));
+    send_line("/addalias over " + std::string(buffer_size, 'b'));
+    struct {
+        const char* name;
+        int answer;
+        std::string text_after;
+        std::string told;
+    } cases[] = {
+        {"/longest", 0, std::string(buffer_size - 1, 'a'), ""},
+        {"/over", 1, "/over typed", too_long("/over", "32,767")},
+    };
+    message_box_watcher watcher;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(buffer, c.name);
+        std::strcat(buffer, " typed");
+        alias_request_record record{};
+        record.command_name = c.name;
+        record.text = buffer;
+        EXPECT_EQ(send_alias_request("edit_aliasRequest", &record), c.answer);
+        EXPECT_EQ(std::string(buffer), c.text_after);
+        EXPECT_EQ(warning_boxes(watcher), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+    }
+    VirtualFree(memory, 0, MEM_RELEASE);
+}
+
+// Under code page 932 (alias_commands_test.code_page_932): the second byte
+// of a double-byte character is never folded, so \x83\x41 and \x83\x61 are
+// two names, each found, edited and deleted on its own; the listing cuts
+// between characters.
+TEST_F(alias_commands, double_byte_names_differ_in_their_second_byte_under_code_page_932) {
+    const char* code_page = std::getenv("ALIASES_CODE_PAGE");
+    if (!code_page || std::string(code_page) != "932") {
+        GTEST_SKIP() << "runs where the ANSI code page is 932: alias_commands_test.code_page_932";
+    }
+    ASSERT_EQ(GetACP(), 932u);
+    const std::string a = "\x83\x41", di = "\x83\x61";  // two katakana letters
+    message_box_watcher watcher;
+    auto expansion_of = [](const std::string& name) {
+        char buffer[64] = {};
+        std::strcpy(buffer, name.c_str());
+        alias_request_record record{};
+        record.command_name = name.c_str();
+        record.text = buffer;
+        return send_alias_request("edit_aliasRequest", &record) == 0 ? std::string(buffer) : std::string("(none)");
+    };
+    struct {
+        std::string line;
+        alias_list after;
+    } steps[] = {
+        {"/addalias " + a + " first", {{"/" + a, "first"}}},
+        {"/addalias " + di + " second", {{"/" + a, "first"}, {"/" + di, "second"}}},
+        {"/edalias " + di + " edited", {{"/" + a, "first"}, {"/" + di, "edited"}}},
+        {"/edalias " + a + " again", {{"/" + di, "edited"}, {"/" + a, "again"}}},
+        {"/delalias " + a + " confirm", {{"/" + di, "edited"}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        EXPECT_EQ(send_line(step.line).answer, 1);
+        EXPECT_EQ(warning_boxes(watcher), std::vector<std::string>{});
+        EXPECT_EQ(registered_aliases(), step.after);
+        EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(step.after));
+        for (const auto& alias : step.after) {
+            EXPECT_EQ(expansion_of(alias.first), alias.second);
+        }
+    }
+    EXPECT_EQ(expansion_of("/" + a), "(none)");
+
+    std::string cut_text = std::string(91, 'x') + a + a + a;  // byte 97 is inside a character
+    send_line("/addalias cut " + cut_text);
+    send_line("/listalias");
+    std::vector<seen_message_box_record> boxes = watcher.take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "/" + di + "\tedited\n/cut\t" + std::string(91, 'x') + "...");
 }
 
 TEST_F(alias_commands, requests_are_told_by_name_not_by_record) {
     send_line("/addalias brb be right back");
+    message_box_watcher watcher;  // the refused command lines below say so
     char buffer[64];
     alias_request_record record{};
     record.text = buffer;

@@ -218,37 +218,68 @@ TEST_F(prefs_dialog, texts_of_any_length_go_through_the_boxes_whole) {
     expect_aliases({{"/sig", signature}, {"/long", long_text}, {"/" + std::string(300, 'n'), long_text + "!"}});
 }
 
-TEST_F(prefs_dialog, refused_adds_change_nothing) {
+// Each refusal keeps its first line and says why, and what to do, on the
+// next; the boxes keep what was typed, Unicode included, and nothing else
+// changes.
+TEST_F(prefs_dialog, refused_adds_say_why_and_change_nothing) {
+    const std::string adding = "Error adding alias!\n";
+    const std::string no_name = "Cannot add NULL alias\nType the alias's name in the Alias box.";
+    const std::string unstorable =
+        " holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
+    const std::string text_unstorable =
+        adding + "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
+    auto no_expansion = [](const std::string& name) {
+        return "Can't add an alias without an expansion\nType the text that " + name + " is to send in the Expansion box.";
+    };
+    auto space = [&](const std::string& name) {
+        return adding + "\"" + name + "\" has a space, and an alias name cannot contain one. Type another name.";
+    };
+    auto command = [&](const std::string& name) {
+        return adding + name + " is a command of the plug-in and cannot be an alias. Type another name.";
+    };
+    auto lacking = [&](const char* box, const char* character) {
+        return adding + "The " + box + " holds the character " + character + ", which the Windows code page " +
+               std::to_string(GetACP()) + " cannot hold, and alias.txt holds only that code page. Type it without "
+               "that character.";
+    };
     struct {
         const char* what;
-        std::string name, expansion, message;
+        std::wstring name, expansion;  // set as Unicode, as typed
+        std::string message;
     } cases[] = {
-        {"both boxes empty: one box only", "", "", "Cannot add NULL alias"},
-        {"no name", "", "x", "Cannot add NULL alias"},
-        {"a \"/\" alone names nothing", "/", "x", "Cannot add NULL alias"},
-        {"no expansion", "afk", "", "Can't add an alias without an expansion"},
-        {"no expansion for an existing alias", "/brb", "", "Can't add an alias without an expansion"},
-        {"a new alias the file cannot hold", "afk", "away\x1a", "Error adding alias!"},
-        {"a new name the file cannot hold", "af\x1ak", "away", "Error adding alias!"},
-        {"an existing alias is not removed for an expansion the file cannot hold", "/brb", "back\x1a soon",
-         "Error adding alias!"},
-        {"likewise typed without its \"/\"", "hi", "\x1a", "Error adding alias!"},
-        {"a name with a space could never be sent", "my sig", "x", "Alias names cannot contain spaces"},
-        {"a space at its end would look like another alias", "brb ", "x", "Alias names cannot contain spaces"},
-        {"blanks alone", "  ", "x", "Alias names cannot contain spaces"},
-        {"with its \"/\"", "/ sig", "x", "Alias names cannot contain spaces"},
-        {"a missing expansion is told first", "my sig", "", "Can't add an alias without an expansion"},
-        {"a command's name", "listalias", "x", "Error adding alias!"},
-        {"a command's name in another letter case", "/ListAlias", "ok list", "Error adding alias!"},
-        {"another one", "ADDALIAS", "oops", "Error adding alias!"},
+        {"both boxes empty: one box only", L"", L"", no_name},
+        {"no name", L"", L"x", no_name},
+        {"a \"/\" alone names nothing", L"/", L"x", no_name},
+        {"no expansion", L"afk", L"", no_expansion("/afk")},
+        {"no expansion for an existing alias", L"/brb", L"", no_expansion("/brb")},
+        {"a new alias the file cannot hold", L"afk", L"away\x1a", text_unstorable},
+        {"a new name the file cannot hold", L"af\x1ak", L"away", adding + "/af\x1ak" + unstorable + " Type another name."},
+        {"an existing alias is not removed for an expansion the file cannot hold", L"/brb", L"back\x1a soon",
+         text_unstorable},
+        {"likewise typed without its \"/\"", L"hi", L"\x1a", text_unstorable},
+        {"a name with a space could never be sent", L"my sig", L"x", space("/my sig")},
+        {"a space at its end would look like another alias", L"brb ", L"x", space("/brb ")},
+        {"blanks alone", L"  ", L"x", space("/  ")},
+        {"with its \"/\"", L"/ sig", L"x", space("/ sig")},
+        {"a missing expansion is told first", L"my sig", L"", no_expansion("/my sig")},
+        {"a command's name", L"listalias", L"x", command("/listalias")},
+        {"a command's name in another letter case", L"/ListAlias", L"ok list", command("/ListAlias")},
+        {"another one", L"ADDALIAS", L"oops", command("/ADDALIAS")},
+        {"a text the code page cannot hold is never stored as \"?\"", L"jp", L"\u65e5\u672c\u8a9e",
+         lacking("expansion", "U+65E5")},
+        {"nor as a look-alike", L"macron", L"m\u0101ori", lacking("expansion", "U+0101")},
+        {"a character beyond the first 65,536", L"smile", L"ok \U0001F600", lacking("expansion", "U+1F600")},
+        {"a name the code page cannot hold", L"\u65e5\u672c", L"hello", lacking("name", "U+65E5")},
     };
     click_row(2);
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
-        fill_boxes(item.name, item.expansion);
+        set_box_unicode(IDC_ALIAS, item.name);
+        set_box_unicode(IDC_EXPANSION, item.expansion);
         press(IDC_ADD);
-        EXPECT_EQ(error_texts(), texts{item.message});
-        expect_boxes(item.name, item.expansion);
+        EXPECT_EQ(error_box_texts(boxes, probe), texts{item.message});
+        EXPECT_EQ(box_text_unicode(IDC_ALIAS), item.name);
+        EXPECT_EQ(box_text_unicode(IDC_EXPANSION), item.expansion);
         EXPECT_EQ(selected_rows(), std::vector<int>{2});
         expect_aliases(file_aliases);
     }
@@ -256,6 +287,16 @@ TEST_F(prefs_dialog, refused_adds_change_nothing) {
     SCOPED_TRACE("the pick outlived the refusals");
     press(IDC_REMOVE);
     expect_aliases(without(file_aliases, "/sig"));
+}
+
+// A character of the code page is stored as the code page's byte.
+TEST_F(prefs_dialog, a_unicode_text_of_the_code_page_is_stored_in_it) {
+    ASSERT_EQ(GetACP(), 1252u);
+    set_box_unicode(IDC_ALIAS, L"caf\u00e9");
+    set_box_unicode(IDC_EXPANSION, L"\u00e0 bient\u00f4t \u20ac");
+    press(IDC_ADD);
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases(with(file_aliases, "/caf\xe9", "\xe0 bient\xf4t \x80"));
 }
 
 TEST_F(prefs_dialog, add_of_a_new_name_appends_the_alias_with_one_slash) {
@@ -452,7 +493,7 @@ TEST_F(prefs_dialog, a_label_edit_that_ends_unchanged_or_is_refused_changes_noth
         {"the same name without its \"/\"", "hi", VK_RETURN, {}},
         {"an empty label: the list ends the edit as on Escape", "", VK_RETURN, {}},
         {"a \"/\" alone", "/", VK_RETURN, {"Cannot add NULL alias"}},
-        {"a name with a space", "/h i", VK_RETURN, {"Alias names cannot contain spaces"}},
+        {"a name with a space", "/h i", VK_RETURN, {"Error adding alias!"}},
         {"a command's name", "/edalias", VK_RETURN, {"Error adding alias!"}},
         {"a command's name in another case", "ListAlias", VK_RETURN, {"Error adding alias!"}},
         {"another alias's name", "/brb", VK_RETURN, {"Error adding alias!"}},

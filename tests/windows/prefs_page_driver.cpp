@@ -31,6 +31,17 @@ void set_box(int id, const std::string& text) {
     SetDlgItemTextA(page_window(), id, text.c_str());
 }
 
+void set_box_unicode(int id, const std::wstring& text) {
+    SetWindowTextW(GetDlgItem(page_window(), id), text.c_str());
+}
+
+std::wstring box_text_unicode(int id) {
+    HWND box = GetDlgItem(page_window(), id);
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
 void fill_boxes(const std::string& name, const std::string& expansion) {
     set_box(IDC_ALIAS, name);
     set_box(IDC_EXPANSION, expansion);
@@ -199,7 +210,7 @@ BOOL CALLBACK note_control(HWND control, LPARAM found) {
     }
     if (lstrcmpiA(class_name, "Static") == 0 && (bits & SS_TYPEMASK) == SS_ICON) {
         HICON icon = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
-        style->information_icon = icon == LoadIconA(nullptr, IDI_INFORMATION);
+        style->error_icon = icon == LoadIconA(nullptr, IDI_ERROR);
     }
     return TRUE;
 }
@@ -236,19 +247,32 @@ std::vector<box_style_record> message_box_probe::take() {
     return taken;
 }
 
-std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe) {
+std::vector<std::string> error_box_texts(message_box_watcher& watcher, message_box_probe& probe) {
     std::vector<seen_message_box_record> seen = watcher.take();
     std::vector<box_style_record> styles = probe.take();
     EXPECT_EQ(styles.size(), seen.size()) << "every box is seen and probed";
+    RECT page;
+    GetWindowRect(page_window(), &page);
     std::vector<std::string> texts;
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].title, "Error") << seen[i].text;
         EXPECT_EQ(seen[i].owner, GetAncestor(page_window(), GA_ROOT)) << seen[i].text;
+        const RECT& box = seen[i].frame;
+        EXPECT_NEAR((box.left + box.right) / 2, (page.left + page.right) / 2, 1) << "centred over the page";
+        EXPECT_NEAR((box.top + box.bottom) / 2, (page.top + page.bottom) / 2, 1) << "centred over the page";
         if (i < styles.size()) {
-            EXPECT_TRUE(styles[i].information_icon) << seen[i].text;
+            EXPECT_TRUE(styles[i].error_icon) << seen[i].text;
             EXPECT_EQ(styles[i].buttons, std::vector<int>{IDOK}) << seen[i].text;
         }
         texts.push_back(seen[i].text);
+    }
+    return texts;
+}
+
+std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe) {
+    std::vector<std::string> texts = error_box_texts(watcher, probe);
+    for (std::string& text : texts) {
+        text = text.substr(0, text.find('\n'));
     }
     return texts;
 }

@@ -19,6 +19,10 @@ HWND page_control(int id);
 
 std::string box_text(int id);
 void set_box(int id, const std::string& text);
+// Sets a box's text as Unicode, as typing or pasting any character does.
+void set_box_unicode(int id, const std::wstring& text);
+// A box's text as Unicode.
+std::wstring box_text_unicode(int id);
 void fill_boxes(const std::string& name, const std::string& expansion);
 // Replaces the box's text as typing or pasting does, within the box's limit.
 void type_into_box(int id, const std::string& text);
@@ -55,10 +59,10 @@ std::vector<std::pair<std::string, int>> list_columns();
 // The page's position in its parent's client area.
 POINT page_position();
 
-// What a message box showed: its icon is the information icon and OK is its
-// only button.
+// What a message box showed: its icon is the error icon and OK is its only
+// button.
 struct box_style_record {
-    bool information_icon;
+    bool error_icon;
     std::vector<int> buttons;
 };
 
@@ -74,6 +78,8 @@ private:
 };
 
 // The boxes seen since the last call: each titled "Error", owned by the
-// page's top-level window, with the information icon and OK alone; returns
-// their texts in order.
+// page's top-level window and centred over the page, with the error icon
+// and OK alone; returns their whole texts in order.
+std::vector<std::string> error_box_texts(message_box_watcher& watcher, message_box_probe& probe);
+// The same boxes' first lines, which say what failed.
 std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe);

@@ -1,7 +1,6 @@
 #include "prefs/page_actions.h"
 
 #include <string>
-#include <vector>
 
 #include "aliases/alias_record.h"
 #include "aliases/alias_store.h"
@@ -31,7 +30,7 @@ typed_name_record typed_name(const std::string& text) {
 // Shown over the page once the action is done (the page's notice scope):
 // the first line says what failed, the next why and what to do.
 void show_error(HWND, const std::string& text) {
-    post_user_notice(notice_kind::page_error, text, "Error adding alias!");
+    post_user_notice(notice_kind::page_error, text, "The plug-in ran out of memory.");
 }
 
 // The refusal of a name as Add and a renaming make it, or "" for a name that

@@ -289,6 +289,26 @@ TEST_F(prefs_dialog, refused_adds_say_why_and_change_nothing) {
     expect_aliases(without(file_aliases, "/sig"));
 }
 
+// "/" and "//x", which an older version made and a command no longer makes:
+// listed, sent, and removed on the page like any other alias.
+TEST_F(prefs_dialog, an_alias_named_slash_or_double_slash_from_an_older_file_is_listed_sent_and_removed) {
+    stop_and_unload();
+    const alias_list aliases = {{"/", "slash"}, {"//x", "double"}, {"/hi", "Hello there!"}};
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    expect_aliases(aliases);
+    EXPECT_EQ(send_line("/").sent, "slash");
+    EXPECT_EQ(send_line("//x").sent, "double");
+    click_row(1);
+    press(IDC_REMOVE);
+    expect_aliases({{"/", "slash"}, {"/hi", "Hello there!"}});
+    click_row(0);
+    press(IDC_REMOVE);
+    expect_aliases({{"/hi", "Hello there!"}});
+    EXPECT_TRUE(error_texts().empty());
+}
+
 // A character of the code page is stored as the code page's byte.
 TEST_F(prefs_dialog, a_unicode_text_of_the_code_page_is_stored_in_it) {
     ASSERT_EQ(GetACP(), 1252u);

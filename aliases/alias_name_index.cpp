@@ -29,8 +29,8 @@ alias_name_index_record name_index;
 
 constexpr size_t smallest_slot_count = 16;
 
-// FNV-1a over the bytes folded as alias_name_equal folds them, mixed so that the low bits, which pick
-// the slot, depend on every byte.
+// FNV-1a over the bytes folded as alias_name_equal folds them, mixed so
+// that the low bits, which pick the slot, depend on every byte.
 size_t name_hash(const char* name) {
     uint32_t hash = 2166136261u;
     name_fold_record fold;

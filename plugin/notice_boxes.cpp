@@ -10,7 +10,6 @@ namespace {
 
 // The window a box of the page's is centred over, while it is being made.
 HWND centre_window = nullptr;
-HHOOK centre_hook = nullptr;
 
 // A message box is centred on the screen; the page's go over the page, kept
 // inside the work area.
@@ -31,19 +30,20 @@ LRESULT CALLBACK centre_box_over_window(int code, WPARAM wparam, LPARAM lparam) 
         SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         centre_window = nullptr;  // the box alone, not what it opens
     }
-    return CallNextHookEx(centre_hook, code, wparam, lparam);
+    return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 // The focus goes back to where the user was, on the page, when the box ends.
 void show_page_error(HWND page, const char* text) {
     HWND focus = GetFocus();
     centre_window = page;
-    centre_hook = SetWindowsHookExA(WH_CBT, &centre_box_over_window, nullptr, GetCurrentThreadId());
+    // Each box its own hook: a box that opens through this one's message
+    // loop unhooks only its own.
+    HHOOK hook = SetWindowsHookExA(WH_CBT, &centre_box_over_window, nullptr, GetCurrentThreadId());
     MessageBoxA(page, text, "Error", MB_OK | MB_ICONERROR);
-    if (centre_hook) {
-        UnhookWindowsHookEx(centre_hook);
+    if (hook) {
+        UnhookWindowsHookEx(hook);
     }
-    centre_hook = nullptr;
     centre_window = nullptr;
     if (focus && IsWindow(focus)) {
         SetFocus(focus);

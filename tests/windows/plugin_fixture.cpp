@@ -47,9 +47,10 @@ std::string fresh_test_directory() {
     std::string program = plugin_path_beside_program();
     std::string root = program.substr(0, program.find_last_of('\\') + 1) + "test-data\\";
     CreateDirectoryA(root.c_str(), nullptr);
-    // A test program runs under more than one Windows version and common
-    // controls version at once: each run has a folder of its own.
-    root += "windows-" + windows_version() + "-controls-" + std::to_string(common_controls_version_asked()) + "\\";
+    // A test program runs under more than one Windows version, common
+    // controls version and code page at once: each run has a folder of its own.
+    root += "windows-" + windows_version() + "-controls-" + std::to_string(common_controls_version_asked()) +
+            "-cp" + std::to_string(GetACP()) + "\\";
     CreateDirectoryA(root.c_str(), nullptr);
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     for (char& c : name) {

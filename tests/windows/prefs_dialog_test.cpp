@@ -532,4 +532,214 @@ TEST_F(prefs_dialog, after_stop_the_page_lists_nothing_and_its_buttons_change_no
     expect_aliases(file_aliases);
 }
 
+// An older alias.txt can hold two names that differ only in letter case:
+// each row still acts on its own alias.
+TEST_F(prefs_dialog, each_row_acts_on_its_own_alias_where_names_differ_only_in_case) {
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of({{"/brb", "be right back"}, {"/BRB", "BE RIGHT BACK"}, {"/hi", "hello"}}));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    click_row(1);
+    expect_boxes("/BRB", "BE RIGHT BACK");
+    clear_requests();
+    ASSERT_TRUE(edit_label(1, "/loud"));
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases({{"/brb", "be right back"}, {"/hi", "hello"}, {"/loud", "BE RIGHT BACK"}});
+    ASSERT_EQ(request_names(), (texts{"editAliasUnregister", "editAliasRegister"}));
+    EXPECT_EQ(stand_in_host.requests[0].name, "/BRB");
+    expect_boxes("/loud", "BE RIGHT BACK");
+    click_row(0);
+    expect_boxes("/brb", "be right back");
+    press(IDC_REMOVE);
+    expect_aliases({{"/hi", "hello"}, {"/loud", "BE RIGHT BACK"}});
+}
+
+TEST_F(prefs_dialog, remove_takes_every_highlighted_row_in_one_step) {
+    click_row(0);
+    click_row(2, MK_CONTROL);
+    click_row(3, MK_CONTROL);
+    press(IDC_REMOVE);
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases({{"/hi", "Hello there!"}});
+    EXPECT_EQ(request_names(), (texts{"editAliasUnregister", "editAliasUnregister", "editAliasUnregister"}));
+    EXPECT_TRUE(selected_rows().empty());
+    expect_boxes("", "");
+}
+
+// The keys of Windows' own lists: Delete, Ctrl+Z, Ctrl+A and F2, each from
+// the list that has the focus.
+TEST_F(prefs_dialog, the_lists_keys_remove_undo_highlight_all_and_rename) {
+    const alias_list after_delete = {{"/hi", "Hello there!"}, {"/ty", "thank you"}};
+    const alias_list after_undo = {{"/hi", "Hello there!"}, {"/ty", "thank you"}, {"/brb", "be right back"}, {"/sig", "-- me"}};
+    struct {
+        const char* what;
+        void (*act)();
+        alias_list aliases;
+        std::vector<int> highlighted;
+        std::string name, expansion;
+    } steps[] = {
+        {"Delete removes every highlighted row",
+         [] {
+             click_row(0);
+             click_row(2, MK_CONTROL);
+             press_key(page_list(), VK_DELETE);
+         },
+         after_delete, {}, "", ""},
+        {"Ctrl+Z brings them back at the end, highlighted", [] { press_control_key(page_list(), 'Z'); }, after_undo,
+         {2, 3}, "/brb", "be right back"},
+        {"a second Ctrl+Z has nothing to bring back", [] { press_control_key(page_list(), 'Z'); }, after_undo,
+         {2, 3}, "/brb", "be right back"},
+        {"Ctrl+A highlights every row", [] { press_control_key(page_list(), 'A'); }, after_undo, {0, 1, 2, 3},
+         "/hi", "Hello there!"},
+        {"F2 edits the label of the highlighted row",
+         [] {
+             click_row(1);
+             press_key(page_list(), VK_F2);
+             HWND editor = label_editor();
+             ASSERT_NE(editor, nullptr);
+             SetWindowTextA(editor, "/thanks");
+             press_key(editor, VK_RETURN);
+             pump_messages();
+         },
+         {{"/hi", "Hello there!"}, {"/brb", "be right back"}, {"/sig", "-- me"}, {"/thanks", "thank you"}}, {3},
+         "/thanks", "thank you"},
+    };
+    SetFocus(page_list());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(error_texts().empty());
+        expect_aliases(step.aliases);
+        EXPECT_EQ(selected_rows(), step.highlighted);
+        expect_boxes(step.name, step.expansion);
+        EXPECT_EQ(GetFocus(), page_list());
+    }
+}
+
+TEST_F(prefs_dialog, ctrl_z_in_an_empty_box_after_remove_brings_the_aliases_back) {
+    click_row(1);
+    press(IDC_REMOVE);
+    ASSERT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    press_control_key(page_control(IDC_ALIAS), 'Z');
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases(with(without(file_aliases, "/hi"), "/hi", "Hello there!"));
+    SCOPED_TRACE("a box with typing of its own undoes that");
+    type_into_box(IDC_ALIAS, "typed");
+    click_row(0);
+    press(IDC_REMOVE);
+    type_into_box(IDC_ALIAS, "typed");
+    press_control_key(page_control(IDC_ALIAS), 'Z');
+    EXPECT_EQ(listed_rows().size(), file_aliases.size() - 1);
+}
+
+TEST_F(prefs_dialog, an_undo_leaves_out_a_name_taken_since_and_says_so) {
+    click_row(0);
+    press(IDC_REMOVE);
+    send_line("/addalias brb back soon");
+    press_control_key(page_list(), 'Z');
+    EXPECT_EQ(error_texts(),
+              texts{"Error adding alias!\nNot brought back, as another alias has the name now: /brb"});
+    expect_aliases(with(without(file_aliases, "/brb"), "/brb", "back soon"));
+}
+
+TEST_F(prefs_dialog, tab_reaches_every_control_and_the_list) {
+    // Keys go to the active window: whatever earlier windows left posted is
+    // handed out first.
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    pump_messages();
+    SetFocus(page_control(IDC_ALIAS));
+    for (int id : {IDC_EXPANSION, IDC_ADD, IDC_REMOVE, IDC_CLEAR, IDC_ALIAS_LIST, IDC_ALIAS}) {
+        SCOPED_TRACE(id);
+        press_key_in_loop(page_window(), VK_TAB);
+        EXPECT_EQ(GetFocus(), page_control(id));
+    }
+}
+
+INT_PTR CALLBACK host_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wparam) == IDOK) {
+        SetPropA(dialog, "ok pressed", reinterpret_cast<HANDLE>(1));
+    }
+    return FALSE;
+}
+
+// A dialog of the host's, with a default button of its own, as a property
+// sheet's OK.
+HWND make_host_dialog() {
+    HWND dialog = CreateWindowExA(WS_EX_CONTROLPARENT, "#32770", "Host dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                  600, 600, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&host_dialog_proc));
+    CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 500, 540, 80, 24, dialog,
+                    reinterpret_cast<HMENU>(IDOK), nullptr, nullptr);
+    SendMessageA(dialog, DM_SETDEFID, IDOK, 0);
+    return dialog;
+}
+
+TEST_F(prefs_dialog, enter_in_a_box_adds_unless_the_hosts_window_has_a_default_button) {
+    for (int box : {IDC_ALIAS, IDC_EXPANSION}) {
+        SCOPED_TRACE(box);
+        fill_boxes("afk" + std::to_string(box), "away");
+        SetFocus(page_control(box));
+        press_key_in_loop(page_window(), VK_RETURN);
+        EXPECT_TRUE(error_texts().empty());
+    }
+    alias_list added = with(with(file_aliases, "/afk1004", "away"), "/afk1005", "away");
+    expect_aliases(added);
+    close_preferences_window(window);
+    window = make_host_dialog();
+    send_prefs_event("prefsShow", 1, window, 0, 0);
+    ASSERT_TRUE(IsWindow(page_window()));
+    fill_boxes("omw", "on my way");
+    SetActiveWindow(window);
+    SetFocus(page_control(IDC_ALIAS));
+    press_key_in_loop(window, VK_RETURN);
+    EXPECT_TRUE(GetPropA(window, "ok pressed")) << "Enter presses the host's own default button";
+    RemovePropA(window, "ok pressed");
+    expect_aliases(added);
+    send_prefs_event("prefsAction", 2, window, 0, 0);
+}
+
+// The sort is the page's: the table, the host and alias.txt keep their order.
+TEST_F(prefs_dialog, a_header_click_sorts_the_rows_and_a_second_turns_them_round) {
+    stop_and_unload();
+    const alias_list aliases = {{"/brb", "be right back"}, {"/Apple", "zzz"}, {"/cat", "Aaa"}, {"/BOB", "mmm"}};
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    const int up = HDF_SORTUP, down = HDF_SORTDOWN;
+    click_row(0);
+    struct {
+        int column;
+        std::vector<std::string> names;
+        int arrow_0, arrow_1;
+    } clicks[] = {
+        {0, {"/Apple", "/BOB", "/brb", "/cat"}, up, 0},
+        {0, {"/cat", "/brb", "/BOB", "/Apple"}, down, 0},
+        {1, {"/cat", "/brb", "/BOB", "/Apple"}, 0, up},
+        {1, {"/Apple", "/BOB", "/brb", "/cat"}, 0, down},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.column);
+        click_header(click.column);
+        std::vector<std::string> names;
+        for (const auto& row : listed_rows()) {
+            names.push_back(row.first);
+        }
+        EXPECT_EQ(names, click.names);
+        EXPECT_EQ(header_arrow(0), click.arrow_0);
+        EXPECT_EQ(header_arrow(1), click.arrow_1);
+        EXPECT_EQ(registered_aliases(), aliases);
+        EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(aliases));
+        ASSERT_EQ(selected_rows().size(), 1u) << "the highlight follows its alias";
+        EXPECT_EQ(listed_rows()[selected_rows()[0]].first, "/brb");
+        expect_boxes("/brb", "be right back");
+    }
+    SCOPED_TRACE("the sort holds through a change and a show");
+    fill_boxes("/ant", "zzzz");
+    press(IDC_ADD);
+    send_prefs_event("prefsShow", 1, GetParent(page_window()));
+    EXPECT_EQ(listed_rows().front().first, "/ant");
+    EXPECT_EQ(registered_aliases().back().first, "/ant");
+}
+
 }  // namespace

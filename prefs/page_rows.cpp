@@ -170,7 +170,7 @@ void page_alias_table_changing(const alias_record* leaving) {
     }
     rows.kept_highlights.erase(leaving);
     for (const alias_record** held : {&rows.kept_focus, &page_state.picked, &page_state.labelled,
-                                      &page_state.renaming, &page_state.relabel}) {
+                                      &page_state.renaming, &page_state.relabel, &page_state.relabelled}) {
         if (*held == leaving) {
             *held = nullptr;
         }

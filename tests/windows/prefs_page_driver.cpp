@@ -120,10 +120,10 @@ void press_control_key(HWND window, WPARAM key) {
     SetKeyboardState(keys);
 }
 
-void press_key_in_loop(HWND dialog, WPARAM key) {
+void press_key_in_loop(HWND dialog, HWND control, WPARAM key) {
     for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
         MSG sent = {};
-        sent.hwnd = GetFocus();
+        sent.hwnd = control;
         sent.message = message;
         sent.wParam = key;
         sent.lParam = message == WM_KEYUP ? 0xC0000001 : 1;

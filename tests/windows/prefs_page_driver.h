@@ -44,10 +44,10 @@ void pump_messages();
 void press_key(HWND window, WPARAM key);
 // The same with Ctrl held down (the thread's key state says so).
 void press_control_key(HWND window, WPARAM key);
-// A key pressed and let go on the control that has the focus, handed out as
-// a host's message loop does: through IsDialogMessage of dialog, the
-// window whose loop takes the keys.
-void press_key_in_loop(HWND dialog, WPARAM key);
+// A key pressed and let go on a control, handed out as a host's message
+// loop does: through IsDialogMessage of dialog, the window whose loop takes
+// the keys.
+void press_key_in_loop(HWND dialog, HWND control, WPARAM key);
 // A left click in the middle of a column's header.
 void click_header(int column);
 // The sort arrow a column's header shows: HDF_SORTUP, HDF_SORTDOWN or 0.

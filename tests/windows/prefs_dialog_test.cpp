@@ -122,6 +122,8 @@ TEST_F(prefs_dialog, a_highlight_moved_by_the_mouse_is_picked_too) {
         {"a control click adds a row above: the first from the top is picked",
          [] { click_row(0, MK_CONTROL); }, {0, 2}, "/brb", "be right back"},
         {"a control click takes the top row away again", [] { click_row(0, MK_CONTROL); }, {2}, "/sig", "-- me"},
+        {"a shift click highlights the rows from the last one clicked", [] { click_row(3, MK_SHIFT); },
+         {0, 1, 2, 3}, "/brb", "be right back"},
         {"a click below the rows picks nothing", [] { click_below_rows(); }, {}, "", ""},
     };
     for (const auto& step : steps) {

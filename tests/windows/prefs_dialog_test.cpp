@@ -563,6 +563,20 @@ TEST_F(prefs_dialog, each_row_acts_on_its_own_alias_where_names_differ_only_in_c
     expect_aliases({{"/hi", "hello"}, {"/loud", "BE RIGHT BACK"}});
 }
 
+// The rename comes after the label edit ends: an alias deleted in between
+// is not renamed, nor read.
+TEST_F(prefs_dialog, a_rename_whose_alias_goes_before_it_is_done_does_nothing) {
+    SetFocus(page_list());
+    HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, 1, 0));
+    ASSERT_NE(editor, nullptr);
+    SetWindowTextA(editor, "/hello");
+    press_key(editor, VK_RETURN);
+    send_line("/delalias hi confirm");
+    pump_messages();
+    EXPECT_TRUE(error_texts().empty());
+    expect_aliases(without(file_aliases, "/hi"));
+}
+
 TEST_F(prefs_dialog, remove_takes_every_highlighted_row_in_one_step) {
     click_row(0);
     click_row(2, MK_CONTROL);

@@ -13,6 +13,7 @@
 #include "plugin/notice_boxes.h"
 #include "plugin/start_stop.h"
 #include "host_api/host_requests.h"
+#include "prefs/page_rows.h"
 #include "prefs/prefs_hosting.h"
 
 int HOST_CALL broadcast_callback() {
@@ -39,6 +40,8 @@ void on_start() {
     // Names are compared in the host's code page, whose double-byte
     // characters keep their second byte as it is.
     set_lead_bytes([](unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; });
+    // An open page drops each record before the table releases it.
+    watch_alias_table(&page_alias_table_changing);
     if (create_alias_table(&alias_callback)) {
         load_aliases(alias_plugin.data_directory);
     }

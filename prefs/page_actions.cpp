@@ -1,52 +1,25 @@
 #include "prefs/page_actions.h"
 
 #include <string>
+#include <vector>
 
 #include "aliases/alias_record.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
-#include "aliases/user_notices.h"
 #include "commands/alias_name_rule.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
+#include "prefs/page_notices.h"
+#include "prefs/page_rows.h"
 #include "prefs/page_state.h"
 #include "prefs/unicode_boxes.h"
 
 namespace {
 
-// A name as typed in the alias box, in the two forms the table wants: "brb"
-// and "/brb" are the same alias, "/brb" (full, for lookups and removal) and
-// "brb" (bare, for the tests of what may be a name).
-struct typed_name_record {
-    std::string full;
-    std::string bare;
-};
-
-typed_name_record typed_name(const std::string& text) {
-    std::string full = alias_name_as_typed(text);
-    return {full, full.substr(1)};
-}
-
 // Shown over the page once the action is done (the page's notice scope):
 // the first line says what failed, the next why and what to do.
 void show_error(HWND, const std::string& text) {
-    post_user_notice(notice_kind::page_error, text, "The plug-in ran out of memory.");
-}
-
-// The refusal of a name as Add and a renaming make it, or "" for a name that
-// can be used (alias_name_rule.h). A name with a space could never be sent:
-// the host sends "/my sig" as typed, and "brb " would look like "/brb" in
-// the list. A command's name in any letter case would be taken as the
-// command.
-std::string typed_name_refusal(const typed_name_record& name) {
-    name_refusal refusal = alias_name_refusal(name.full);
-    if (refusal == name_refusal::none) {
-        return "";
-    }
-    if (refusal == name_refusal::empty) {
-        return "Cannot add NULL alias\nType the alias's name in the Alias box.";
-    }
-    return "Error adding alias!\n" + name_refusal_reason(refusal, name.full) + " Type another name.";
+    tell_page_refusal(text);
 }
 
 // A text that the ANSI code page cannot hold whole is never stored as "?".
@@ -64,13 +37,23 @@ void focus_alias_box(HWND page) {
 const char out_of_memory[] = "Error adding alias!\nThe plug-in ran out of memory. Close other programs and try again.";
 
 // An alias the table holds gets the new expansion: it is removed and added
-// again, and so moves to the end. The pick stays with the alias it named.
+// again, and so moves to the end. The pick and the highlight stay with the
+// alias they named.
 void replace_picked_alias(HWND page, const typed_name_record& name, const std::string& expansion) {
+    const alias_record* old = find_alias(name.full.c_str());
+    bool picked = old && old == page_state.picked;
+    bool highlighted = old && is_highlighted(old);
     // In one step of the table: a text it cannot store changes nothing,
     // when memory runs out the old alias stays, and alias.txt is written
     // once, never without the alias.
     bool added = replace_alias(name.full.c_str(), name.full.c_str(), expansion.c_str());
-    fill_alias_list();
+    // The new record is the table's last.
+    const alias_record* replacement = added ? alias_at(alias_count() - 1) : nullptr;
+    if (picked) {
+        page_state.picked = replacement;
+    }
+    sync_alias_list(highlighted && replacement ? std::vector<const alias_record*>{replacement}
+                                               : std::vector<const alias_record*>{});
     if (!added) {
         // The boxes keep the texts, so that Add can be pressed again.
         show_error(page, out_of_memory);
@@ -85,13 +68,26 @@ void add_new_alias(HWND page, const typed_name_record& name, const std::string& 
         show_error(page, out_of_memory);
         return;
     }
-    page_state.selected_item = -1;
-    fill_alias_list();
+    sync_alias_list();
     clear_page(page);
     focus_alias_box(page);
 }
 
 }  // namespace
+
+// A name with a space could never be sent: the host sends "/my sig" as
+// typed, and "brb " would look like "/brb" in the list. A command's name in
+// any letter case would be taken as the command (alias_name_rule.h).
+std::string typed_name_refusal(const typed_name_record& name) {
+    name_refusal refusal = alias_name_refusal(name.full);
+    if (refusal == name_refusal::none) {
+        return "";
+    }
+    if (refusal == name_refusal::empty) {
+        return "Cannot add NULL alias\nType the alias's name in the Alias box.";
+    }
+    return "Error adding alias!\n" + name_refusal_reason(refusal, name.full) + " Type another name.";
+}
 
 // The checks come before any change, in this order: an empty name, an
 // empty expansion, then the name's and the text's own refusals.
@@ -134,63 +130,11 @@ void add_from_boxes(HWND page) {
     }
 }
 
-void remove_picked_alias(HWND page) {
-    if (page_state.selected_item == -1) {
-        show_error(page, "No alias selected to be deleted!\nClick the alias to delete in the list, then Remove.");
-        return;
-    }
-    std::string name = list_cell_text(page_state.list_window, page_state.selected_item, 0);
-    bool removed = remove_alias(name.c_str());
-    page_state.selected_item = -1;
-    fill_alias_list();
-    if (!removed) {
-        show_error(page, "Error deleting alias!\n" + name + " is no longer among the aliases.");
-    }
-    clear_page(page);
-    focus_alias_box(page);
-}
-
-void rename_row_alias(HWND page, int row, const char* label) {
-    // Escape, or a label edit the list ended itself.
-    if (!label) {
-        return;
-    }
-    const alias_record* alias = alias_of_row(row);
-    if (!alias) {
-        return;
-    }
-    typed_name_record name = typed_name(label);
-    if (name.full == alias->name) {
-        return;
-    }
-    std::string refusal = typed_name_refusal(name);
-    if (!refusal.empty()) {
-        show_error(page, refusal);
-        return;
-    }
-    // The alias itself may be found: a new letter case of its own name.
-    const alias_record* holder = find_alias(name.full.c_str());
-    if (holder && holder != alias) {
-        show_error(page, "Error adding alias!");
-        return;
-    }
-    std::string old_name = alias->name;
-    std::string expansion = alias->expansion;
-    bool picked = page_state.selected_item != -1 && alias_name_equal(page_state.picked_name.c_str(), old_name.c_str());
-    // One step of the table: the alias moves to the end, alias.txt is
-    // written once, and when it cannot be done the old alias stays.
-    if (!::replace_alias(old_name.c_str(), name.full.c_str(), expansion.c_str())) {
-        show_error(page, "Error adding alias!");
-        return;
-    }
-    if (picked) {
-        page_state.picked_name = name.full;
-    }
-    fill_alias_list();
-    if (picked) {
-        SetDlgItemTextA(page, IDC_ALIAS, name.full.c_str());
-        SetDlgItemTextA(page, IDC_EXPANSION, expansion.c_str());
-    }
+void pick_highlighted_row(HWND page) {
+    std::vector<const alias_record*> highlighted = highlighted_records();
+    page_state.picked = highlighted.empty() ? nullptr : highlighted.front();
+    SetDlgItemTextA(page, IDC_ALIAS, record_cell_text(page_state.picked, 0));
+    SetDlgItemTextA(page, IDC_EXPANSION, record_cell_text(page_state.picked, 1));
 }
 
 // Every row, not only the picked one: a row left highlighted would be picked
@@ -199,5 +143,5 @@ void clear_page(HWND page) {
     SetDlgItemTextA(page, IDC_ALIAS, "");
     SetDlgItemTextA(page, IDC_EXPANSION, "");
     set_row_selected(page_state.list_window, -1, false);
-    page_state.selected_item = -1;
+    page_state.picked = nullptr;
 }

@@ -84,3 +84,43 @@ bool replace_alias(const char* name, const char* new_name, const char* expansion
     save_aliases();
     return true;
 }
+
+size_t remove_alias_records(const alias_record* const* records, size_t count) {
+    size_t taken = take_out_records(records, count);
+    if (taken > 0) {
+        save_aliases();
+    }
+    return taken;
+}
+
+const alias_record* replace_alias_record(const alias_record* record, const char* new_name, const char* expansion) {
+    if (!record || !new_name || !expansion) {
+        return nullptr;
+    }
+    if (!alias_text_storable(new_name) || !alias_text_storable(expansion)) {
+        return nullptr;
+    }
+    const alias_record* replacement = append_in_place_of_record(record, new_name, expansion);
+    if (replacement) {
+        save_aliases();
+    }
+    return replacement;
+}
+
+size_t add_aliases(const std::vector<std::pair<std::string, std::string>>& aliases) {
+    if (!alias_table_exists()) {
+        return 0;
+    }
+    reserve_aliases(aliases.size());
+    size_t added = 0;
+    for (const auto& alias : aliases) {
+        if (alias_text_storable(alias.first.c_str()) && alias_text_storable(alias.second.c_str()) &&
+            append_alias(alias.first, alias.second)) {
+            ++added;
+        }
+    }
+    if (added > 0) {
+        save_aliases();
+    }
+    return added;
+}

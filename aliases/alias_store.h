@@ -4,6 +4,13 @@
 // at stop when the file lags the table.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host_api/host_interface.h"
+
 // Reads the alias file of data_directory (alias_file.h) and registers and
 // appends every alias in it to the table, which the start sequence made.
 // The records of a start share one heap block. Never throws.
@@ -34,3 +41,17 @@ bool remove_alias(const char* name);
 // and adds new_name (with its "/") with expansion in its place at the end,
 // saving the file once. Returns false, changing nothing, where add_alias would.
 bool replace_alias(const char* name, const char* new_name, const char* expansion);
+
+// Takes out the given records that the table holds, in one step, and saves
+// the file once. Returns how many were taken out (none: no save).
+size_t remove_alias_records(const alias_record* const* records, size_t count);
+
+// Gives that record's alias the name new_name (with its "/") and expansion:
+// it moves to the end, and the file is saved once. Returns the new record,
+// or null, changing nothing, where add_alias would refuse or the table
+// lacks the record.
+const alias_record* replace_alias_record(const alias_record* record, const char* new_name, const char* expansion);
+
+// Appends each (name with its "/", expansion) that add_alias would take, in
+// order, and saves the file once. Returns how many were added.
+size_t add_aliases(const std::vector<std::pair<std::string, std::string>>& aliases);

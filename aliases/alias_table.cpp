@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "aliases/alias_name_index.h"
@@ -19,6 +20,20 @@ struct alias_table_record {
 
 // Exists from start to stop.
 alias_table_record* alias_table = nullptr;
+
+alias_table_watcher_fn table_watcher = nullptr;
+
+void tell_watcher(const alias_record* leaving) {
+    if (table_watcher) {
+        table_watcher(leaving);
+    }
+}
+
+// Unregisters and releases a record the table no longer lists.
+void release_record(alias_record* record) {
+    send_request("editAliasUnregister", record);
+    release_alias_record(alias_table->loaded, record);
+}
 
 }  // namespace
 
@@ -82,8 +97,7 @@ alias_record* find_alias(const char* name) {
     return find_alias_walking(name);
 }
 
-// Makes room for count more aliases. False when memory runs out.
-static bool reserve_aliases(size_t count) {
+bool reserve_aliases(size_t count) {
     if (!alias_table) {
         return false;
     }
@@ -109,6 +123,7 @@ static bool reserve_one_alias() {
 // Hands a new record to the host and appends it; the room was made before
 // the record was.
 static void register_and_append(alias_record* record) {
+    tell_watcher(nullptr);
     send_request("editAliasRegister", record);
     alias_table->records.push_back(record);
     index_appended_alias(alias_table->records.data(), alias_table->records.size());
@@ -151,18 +166,81 @@ static alias_record* next_of_name(std::vector<alias_record*>::const_iterator fro
     return next == records.end() ? nullptr : *next;
 }
 
+// The record is the table's.
+static void take_out_record(alias_record* record) {
+    tell_watcher(record);
+    std::vector<alias_record*>& records = alias_table->records;
+    auto it = std::find(records.begin(), records.end(), record);
+    unindex_alias(record, next_of_name(it + 1, record->name));
+    records.erase(it);
+    release_record(record);
+}
+
 bool take_out_alias(const char* name) {
     alias_record* record = find_alias(name);
     if (!record) {
         return false;
     }
+    take_out_record(record);
+    return true;
+}
+
+static alias_record* table_record(const alias_record* record) {
+    if (!alias_table || !record) {
+        return nullptr;
+    }
     std::vector<alias_record*>& records = alias_table->records;
     auto it = std::find(records.begin(), records.end(), record);
-    unindex_alias(record, next_of_name(it + 1, record->name));
-    send_request("editAliasUnregister", record);
-    records.erase(it);
-    release_alias_record(alias_table->loaded, record);
-    return true;
+    return it == records.end() ? nullptr : *it;
+}
+
+size_t take_out_records(const alias_record* const* records, size_t count) {
+    if (!alias_table || !records || count == 0) {
+        return 0;
+    }
+    if (count == 1) {
+        alias_record* record = table_record(records[0]);
+        if (record) {
+            take_out_record(record);
+        }
+        return record ? 1 : 0;
+    }
+    std::unordered_set<const alias_record*> leaving(records, records + count);
+    std::vector<alias_record*>& table = alias_table->records;
+    // The index by name is built again at the next lookup, instead of
+    // mending each name's entry one by one.
+    drop_alias_name_index();
+    size_t taken = 0;
+    auto kept = std::remove_if(table.begin(), table.end(), [&](alias_record* record) {
+        if (!leaving.count(record)) {
+            return false;
+        }
+        tell_watcher(record);
+        release_record(record);
+        ++taken;
+        return true;
+    });
+    table.erase(kept, table.end());
+    return taken;
+}
+
+const alias_record* append_in_place_of_record(const alias_record* old, std::string_view new_name,
+                                              std::string_view expansion) {
+    alias_record* record = table_record(old);
+    if (!record || !reserve_one_alias()) {
+        return nullptr;
+    }
+    alias_record* replacement = make_alias_record(new_name, expansion, alias_table->callback);
+    if (!replacement) {
+        return nullptr;
+    }
+    take_out_record(record);
+    register_and_append(replacement);
+    return replacement;
+}
+
+void watch_alias_table(alias_table_watcher_fn watcher) {
+    table_watcher = watcher;
 }
 
 bool append_alias_in_place_of(const char* name, std::string_view new_name, std::string_view expansion) {
@@ -186,8 +264,8 @@ void clear_aliases() {
         return;
     }
     for (alias_record* record : alias_table->records) {
-        send_request("editAliasUnregister", record);
-        release_alias_record(alias_table->loaded, record);
+        tell_watcher(record);
+        release_record(record);
     }
     drop_alias_name_index();
     delete alias_table;

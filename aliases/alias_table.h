@@ -34,6 +34,9 @@ bool append_alias(std::string_view name, std::string_view expansion);
 // The same for an alias read from the alias file at start: its record
 // comes from the table's chunks (alias_record_block.h).
 bool append_loaded_alias(std::string_view name, std::string_view expansion);
+// Makes room for count more aliases. False when memory runs out or there is
+// no table.
+bool reserve_aliases(size_t count);
 // Unregisters, takes out and releases the first alias of that name (with
 // its "/"). False when no alias has that name.
 bool take_out_alias(const char* name);
@@ -41,6 +44,23 @@ bool take_out_alias(const char* name);
 // new_name with expansion in its place at the end. The new record is made
 // first, so that when memory runs out (false) the old alias stays.
 bool append_alias_in_place_of(const char* name, std::string_view new_name, std::string_view expansion);
+
+// Takes out the given records that the table holds, in one pass: each is
+// unregistered and released. Returns how many were taken out.
+size_t take_out_records(const alias_record* const* records, size_t count);
+// Takes out that record, when the table holds it, and appends new_name with
+// expansion at the end in its place. Returns the new record, or null,
+// changing nothing, when memory runs out or the table lacks the record.
+const alias_record* append_in_place_of_record(const alias_record* record, std::string_view new_name,
+                                              std::string_view expansion);
+
+// Told before every change of the table, the start's and the stop's too:
+// with the record about to be released, or null when records are about to
+// come in. A window that shows records drops them here; it must not call
+// back into the table.
+typedef void (*alias_table_watcher_fn)(const alias_record* leaving);
+// Null tells no one. Outlives the table: it is kept across stop and start.
+void watch_alias_table(alias_table_watcher_fn watcher);
 
 // Unregisters and releases every alias, then the table (the stop sequence).
 // The alias file is not touched.

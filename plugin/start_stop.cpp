@@ -11,6 +11,7 @@
 #include "plugin/notice_boxes.h"
 #include "plugin/start_stop.h"
 #include "host_api/host_requests.h"
+#include "prefs/page_rows.h"
 #include "prefs/prefs_hosting.h"
 
 int HOST_CALL broadcast_callback() {
@@ -34,6 +35,8 @@ void on_start() {
         "messageBroadcastEnable", 0, reinterpret_cast<void*>(&broadcast_callback));
     // Before the read: a file that cannot be read is told once the start is done.
     set_user_notice_presenter(&present_user_notice);
+    // An open page drops each record before the table releases it.
+    watch_alias_table(&page_alias_table_changing);
     if (create_alias_table(&alias_callback)) {
         load_aliases(alias_plugin.data_directory);
     }

@@ -1,10 +1,9 @@
-// The page's list of aliases: a report-style list view with the columns
-// "Alias" and "Expansion", driven by its own messages.
+// The page's list of aliases: a report-style, owner-data list view with the
+// columns "Alias" and "Expansion"; its rows are page_rows.h's.
 #pragma once
 
 #include <windows.h>
-
-#include <string>
+#include <commctrl.h>
 
 #include "host_api/host_interface.h"
 
@@ -15,17 +14,14 @@ bool insert_columns(HWND list);
 // Highlights whole rows, and shows a cut text whole in a tip.
 void prepare_alias_list(HWND list);
 
-// Empties the list, then lists every alias of the table in table order (none
-// while there is no table). A picked alias is picked again in its new row,
-// and that row is selected; a picked alias that has gone leaves no pick.
-void fill_alias_list();
+// The text of a record's cell: its name (column 0) or its expansion; "" for
+// no record.
+const char* record_cell_text(const alias_record* record, int column);
 
-// The whole text of a cell; "" for no such row.
-std::string list_cell_text(HWND list, int row, int column);
-
-// The alias of the table that a row of the page's list names, or null (none
-// for -1, or the alias has gone since the list was filled).
-const alias_record* alias_of_row(int row);
+// The list asks for the text of a cell it draws or hands out: as much of it
+// as its buffer takes.
+void answer_cell_text(NMLVDISPINFOA* request);
+void answer_cell_text(NMLVDISPINFOW* request);
 
 // Sets or clears the selected state of a row; row -1 means every row.
 void set_row_selected(HWND list, int row, bool selected);

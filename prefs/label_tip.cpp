@@ -5,6 +5,7 @@
 #include <string>
 
 #include "prefs/alias_list.h"
+#include "prefs/page_rows.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int text_width(HWND list, const std::string& text) {
 }
 
 void show_tip(HWND list, int row, int column) {
-    std::string text = list_cell_text(list, row, column);
+    std::string text = record_cell_text(row_record(row), column);
     RECT cell = visible_cell(list, row, column);
     if (text.empty() || IsRectEmpty(&cell) || text_width(list, text) + 2 * cell_margin <= cell.right - cell.left) {
         hide_tip();

@@ -10,24 +10,11 @@
 #include "commands/command_records.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
+#include "prefs/page_notices.h"
+#include "prefs/page_rows.h"
 #include "prefs/page_state.h"
 
 namespace {
-
-// A name as typed in the alias box, in the two forms the table wants: "brb"
-// and "/brb" are the same alias, "/brb" (full, for lookups and removal) and
-// "brb" (bare, for the tests of what may be a name).
-struct typed_name_record {
-    std::string full;
-    std::string bare;
-};
-
-typed_name_record typed_name(const std::string& text) {
-    if (!text.empty() && text[0] == '/') {
-        return {text, text.substr(1)};
-    }
-    return {"/" + text, text};
-}
 
 // The box's whole text: the boxes take texts of any length.
 std::string box_text(HWND page, int box) {
@@ -37,14 +24,16 @@ std::string box_text(HWND page, int box) {
     return buffer.data();
 }
 
-void show_error(HWND page, const char* text) {
-    MessageBoxA(page, text, "Error", MB_OK | MB_ICONINFORMATION);
+void show_error(HWND, const char* text) {
+    tell_page_refusal(text);
 }
 
 // The refusal of a name as Add and a renaming make it, or null for a name
 // that can be used. A name with a space could never be sent: the host sends
 // "/my sig" as typed, and "brb " would look like "/brb" in the list. A
 // command's name in any letter case would be taken as the command.
+}  // namespace
+
 const char* name_refusal(const typed_name_record& name) {
     // "/" alone is the empty name with its "/".
     if (name.bare.empty()) {
@@ -59,6 +48,8 @@ const char* name_refusal(const typed_name_record& name) {
     return nullptr;
 }
 
+namespace {
+
 void focus_alias_box(HWND page) {
     SetFocus(GetDlgItem(page, IDC_ALIAS));
 }
@@ -72,10 +63,19 @@ void replace_alias(HWND page, const typed_name_record& name, const std::string& 
         show_error(page, "Error adding alias!");
         return;
     }
+    const alias_record* old = find_alias(name.full.c_str());
+    bool picked = old && old == page_state.picked;
+    bool highlighted = old && is_highlighted(old);
     // In one step of the table: when memory runs out the old alias stays,
     // and alias.txt is written once, never without the alias.
     bool added = ::replace_alias(name.full.c_str(), name.full.c_str(), expansion.c_str());
-    fill_alias_list();
+    // The new record is the table's last.
+    const alias_record* replacement = added ? alias_at(alias_count() - 1) : nullptr;
+    if (picked) {
+        page_state.picked = replacement;
+    }
+    sync_alias_list(highlighted && replacement ? std::vector<const alias_record*>{replacement}
+                                               : std::vector<const alias_record*>{});
     if (!added) {
         // The boxes keep the texts, so that Add can be pressed again.
         show_error(page, "Error adding alias!");
@@ -90,8 +90,7 @@ void add_new_alias(HWND page, const typed_name_record& name, const std::string& 
         show_error(page, "Error adding alias!");
         return;
     }
-    page_state.selected_item = -1;
-    fill_alias_list();
+    sync_alias_list();
     clear_page(page);
     focus_alias_box(page);
 }
@@ -124,62 +123,11 @@ void add_from_boxes(HWND page) {
     }
 }
 
-void remove_picked_alias(HWND page) {
-    if (page_state.selected_item == -1) {
-        show_error(page, "No alias selected to be deleted!");
-        return;
-    }
-    std::string name = list_cell_text(page_state.list_window, page_state.selected_item, 0);
-    bool removed = remove_alias(name.c_str());
-    page_state.selected_item = -1;
-    fill_alias_list();
-    if (!removed) {
-        show_error(page, "Error deleting alias!");
-    }
-    clear_page(page);
-    focus_alias_box(page);
-}
-
-void rename_row_alias(HWND page, int row, const char* label) {
-    // Escape, or a label edit the list ended itself.
-    if (!label) {
-        return;
-    }
-    const alias_record* alias = alias_of_row(row);
-    if (!alias) {
-        return;
-    }
-    typed_name_record name = typed_name(label);
-    if (name.full == alias->name) {
-        return;
-    }
-    if (const char* refusal = name_refusal(name)) {
-        show_error(page, refusal);
-        return;
-    }
-    // The alias itself may be found: a new letter case of its own name.
-    const alias_record* holder = find_alias(name.full.c_str());
-    if (holder && holder != alias) {
-        show_error(page, "Error adding alias!");
-        return;
-    }
-    std::string old_name = alias->name;
-    std::string expansion = alias->expansion;
-    bool picked = page_state.selected_item != -1 && alias_name_equal(page_state.picked_name.c_str(), old_name.c_str());
-    // One step of the table: the alias moves to the end, alias.txt is
-    // written once, and when it cannot be done the old alias stays.
-    if (!::replace_alias(old_name.c_str(), name.full.c_str(), expansion.c_str())) {
-        show_error(page, "Error adding alias!");
-        return;
-    }
-    if (picked) {
-        page_state.picked_name = name.full;
-    }
-    fill_alias_list();
-    if (picked) {
-        SetDlgItemTextA(page, IDC_ALIAS, name.full.c_str());
-        SetDlgItemTextA(page, IDC_EXPANSION, expansion.c_str());
-    }
+void pick_highlighted_row(HWND page) {
+    std::vector<const alias_record*> highlighted = highlighted_records();
+    page_state.picked = highlighted.empty() ? nullptr : highlighted.front();
+    SetDlgItemTextA(page, IDC_ALIAS, record_cell_text(page_state.picked, 0));
+    SetDlgItemTextA(page, IDC_EXPANSION, record_cell_text(page_state.picked, 1));
 }
 
 // Every row, not only the picked one: a row left highlighted would be picked
@@ -188,5 +136,5 @@ void clear_page(HWND page) {
     SetDlgItemTextA(page, IDC_ALIAS, "");
     SetDlgItemTextA(page, IDC_EXPANSION, "");
     set_row_selected(page_state.list_window, -1, false);
-    page_state.selected_item = -1;
+    page_state.picked = nullptr;
 }

@@ -4,99 +4,130 @@
 
 #include <string>
 
-#include "aliases/alias_record.h"
 #include "aliases/user_notices.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
 #include "prefs/label_tip.h"
 #include "prefs/page_actions.h"
+#include "prefs/page_keys.h"
+#include "prefs/page_removal.h"
+#include "prefs/page_rename.h"
+#include "prefs/page_rows.h"
 #include "prefs/page_state.h"
+
+namespace {
 
 // The boxes take texts of any length, so that what they show is what Add
 // stores; the list highlights whole rows and shows cut texts in a tip.
-static void on_init(HWND page) {
+void on_init(HWND page) {
     SendDlgItemMessageA(page, IDC_ALIAS, EM_SETLIMITTEXT, 0, 0);
     SendDlgItemMessageA(page, IDC_EXPANSION, EM_SETLIMITTEXT, 0, 0);
     prepare_alias_list(GetDlgItem(page, IDC_ALIAS_LIST));
     attach_label_tip(page, GetDlgItem(page, IDC_ALIAS_LIST));
-}
-
-// The pick is the first highlighted row from the top, and the boxes show its
-// alias as the table holds it, whole. A row whose alias has gone since the
-// list was filled shows what the row shows.
-static void on_pick(HWND page) {
-    HWND list = page_state.list_window;
-    int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    page_state.selected_item = row;
-    if (row == -1) {
-        SetDlgItemTextA(page, IDC_ALIAS, "");
-        SetDlgItemTextA(page, IDC_EXPANSION, "");
-        return;
-    }
-    const alias_record* alias = alias_of_row(row);
-    page_state.picked_name = alias ? alias->name : list_cell_text(list, row, 0);
-    std::string expansion = alias ? alias->expansion : list_cell_text(list, row, 1);
-    SetDlgItemTextA(page, IDC_ALIAS, page_state.picked_name.c_str());
-    SetDlgItemTextA(page, IDC_EXPANSION, expansion.c_str());
+    watch_page_keys(page);
 }
 
 // A highlight that the user moved, by mouse or keyboard; the page's own
 // changes of the list are not.
-static bool selection_moved(const NMLISTVIEW* change) {
+bool selection_moved(const NMLISTVIEW* change) {
     return page_state.own_list_changes == 0 && (change->uChanged & LVIF_STATE) &&
            ((change->uOldState ^ change->uNewState) & LVIS_SELECTED);
 }
 
-// The list answers a label edit with the page's answer, FALSE: it keeps its
-// label, and a renaming lists the table afresh.
-static void on_label_edited(HWND page, const NMLVDISPINFOA* edit) {
-    rename_row_alias(page, edit->item.iItem, edit->item.pszText);
+bool range_selection_moved(const NMLVODSTATECHANGE* change) {
+    return page_state.own_list_changes == 0 && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED);
 }
 
-static void on_label_edited(HWND page, const NMLVDISPINFOW* edit) {
-    if (!edit->item.pszText) {
-        rename_row_alias(page, edit->item.iItem, nullptr);
-        return;
+// The list's own keys come first; these are the page's, as in other lists
+// of Windows.
+void on_list_key(HWND page, WORD key) {
+    bool control = control_key_down();
+    if (key == VK_DELETE && !control) {
+        remove_highlighted_aliases(page);
+    } else if (key == VK_F2 && !control) {
+        edit_highlighted_label(page);
+    } else if (key == 'A' && control) {
+        set_row_selected(page_state.list_window, -1, true);
+        pick_highlighted_row(page);
+    } else if (key == 'Z' && control) {
+        undo_last_removal(page);
     }
-    int size = WideCharToMultiByte(CP_ACP, 0, edit->item.pszText, -1, nullptr, 0, nullptr, nullptr);
-    std::string label(size > 0 ? static_cast<size_t>(size) : 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, edit->item.pszText, -1, &label[0], size, nullptr, nullptr);
-    rename_row_alias(page, edit->item.iItem, label.c_str());
 }
 
-static void on_notify(HWND page, WPARAM control, const NMHDR* header) {
+// The label's text as the page's code page has it; null for Escape.
+std::string narrow_label(const wchar_t* label) {
+    int size = WideCharToMultiByte(CP_ACP, 0, label, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(size > 0 ? static_cast<size_t>(size) : 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, label, -1, &narrow[0], size, nullptr, nullptr);
+    return narrow.c_str();
+}
+
+// Answers the list explicitly, whatever the dialog procedure returns for
+// other messages: FALSE lets a label edit begin, and keeps the list's own
+// label at its end (the page lists the renamed alias itself).
+INT_PTR answer_list(HWND page, LRESULT result) {
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+INT_PTR on_notify(HWND page, WPARAM control, const NMHDR* header) {
     if (!header || LOWORD(control) != IDC_ALIAS_LIST) {
-        return;
+        return FALSE;
     }
     switch (header->code) {
+    case LVN_GETDISPINFOA:
+        answer_cell_text(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header)));
+        break;
+    case LVN_GETDISPINFOW:
+        answer_cell_text(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
+        break;
     case NM_CLICK:
         // Also a click on the row already picked: the boxes show its alias again.
-        on_pick(page);
+        pick_highlighted_row(page);
         break;
     case LVN_ITEMCHANGED:
         if (selection_moved(reinterpret_cast<const NMLISTVIEW*>(header))) {
-            on_pick(page);
+            pick_highlighted_row(page);
         }
         break;
+    case LVN_ODSTATECHANGED:
+        if (range_selection_moved(reinterpret_cast<const NMLVODSTATECHANGE*>(header))) {
+            pick_highlighted_row(page);
+        }
+        break;
+    case LVN_KEYDOWN:
+        on_list_key(page, reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey);
+        break;
+    case LVN_COLUMNCLICK:
+        sort_rows_by(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
+        break;
+    case LVN_BEGINLABELEDITA:
+        return answer_list(page, label_edit_begins(reinterpret_cast<const NMLVDISPINFOA*>(header)->item.iItem));
+    case LVN_BEGINLABELEDITW:
+        return answer_list(page, label_edit_begins(reinterpret_cast<const NMLVDISPINFOW*>(header)->item.iItem));
     case LVN_ENDLABELEDITA:
-        on_label_edited(page, reinterpret_cast<const NMLVDISPINFOA*>(header));
-        break;
-    case LVN_ENDLABELEDITW:
-        on_label_edited(page, reinterpret_cast<const NMLVDISPINFOW*>(header));
-        break;
+        label_edit_ends(page, reinterpret_cast<const NMLVDISPINFOA*>(header)->item.pszText);
+        return answer_list(page, FALSE);
+    case LVN_ENDLABELEDITW: {
+        const wchar_t* label = reinterpret_cast<const NMLVDISPINFOW*>(header)->item.pszText;
+        label_edit_ends(page, label ? narrow_label(label).c_str() : nullptr);
+        return answer_list(page, FALSE);
+    }
     default:
         break;
     }
+    return FALSE;
 }
 
 // The control's id alone decides; its notification code is not looked at.
-static void on_command(HWND page, WPARAM command) {
+void on_command(HWND page, WPARAM command) {
     switch (LOWORD(command)) {
     case IDC_ADD:
         add_from_boxes(page);
         break;
     case IDC_REMOVE:
-        remove_picked_alias(page);
+        remove_highlighted_aliases(page);
+        SetFocus(GetDlgItem(page, IDC_ALIAS));
         break;
     case IDC_CLEAR:
         SetFocus(GetDlgItem(page, IDC_ALIAS));
@@ -107,25 +138,45 @@ static void on_command(HWND page, WPARAM command) {
     }
 }
 
-INT_PTR CALLBACK page_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-    // What a page action found to tell is shown over the page once it is done.
-    notice_scope_record scope(page);
-    try {
-        switch (message) {
-        case WM_INITDIALOG:
-            on_init(page);
-            break;
-        case WM_NOTIFY:
-            on_notify(page, wparam, reinterpret_cast<const NMHDR*>(lparam));
-            break;
-        case WM_COMMAND:
-            on_command(page, wparam);
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        // Nothing may leave a dialog procedure; the page stays as it was.
+INT_PTR handle_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        on_init(page);
+        break;
+    case WM_NOTIFY:
+        return on_notify(page, wparam, reinterpret_cast<const NMHDR*>(lparam));
+    case WM_COMMAND:
+        on_command(page, wparam);
+        break;
+    case page_refresh_message:
+        sync_alias_list();
+        break;
+    case page_rename_message:
+        rename_noted_alias(page);
+        break;
+    default:
+        break;
     }
     return FALSE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK page_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+    INT_PTR answer = FALSE;
+    {
+        // What a page action found to tell is shown over the page once it is done.
+        notice_scope_record scope(page);
+        try {
+            answer = handle_message(page, message, wparam, lparam);
+        } catch (...) {
+            // Nothing may leave a dialog procedure; the page stays as it was.
+        }
+    }
+    try {
+        // Once its box has gone, a refused rename's label is edited again.
+        reopen_refused_label(page);
+    } catch (...) {
+    }
+    return answer;
 }

@@ -9,3 +9,7 @@ bool page_exists() {
     }
     return page_state.page_window != nullptr;
 }
+
+bool page_shown() {
+    return page_exists() && (GetWindowLongA(page_state.page_window, GWL_STYLE) & WS_VISIBLE);
+}

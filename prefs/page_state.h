@@ -1,21 +1,30 @@
 // The state of the preferences page, one set for the module: its window,
-// its list and the row the user picked.
+// its list and the alias the user picked.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "host_api/host_interface.h"
+
 struct page_state_record {
     HWND page_window = nullptr;  // none while no page exists
     HWND list_window = nullptr;  // IDC_ALIAS_LIST, taken anew at every show
-    // The row the page acts on: the first row from the top that the list
-    // highlights, however the highlight got there; -1 for none. Hiding,
-    // showing and destroying the page keep it.
-    int selected_item = -1;
-    // The alias name of that row: when the list is filled afresh, the pick
-    // follows its alias to its new row.
-    std::string picked_name;
+    // The alias the boxes show: that of the first row from the top that the
+    // list highlighted when the highlight last moved; null for none. Hiding,
+    // showing and destroying the page keep it; the table's release of the
+    // record forgets it (page_rows.h).
+    const alias_record* picked = nullptr;
+    // The alias whose label is being edited in place, and then the one whose
+    // rename waits for the page's own message; null when it has gone.
+    const alias_record* labelled = nullptr;
+    const alias_record* renaming = nullptr;
+    std::string new_label;
+    // A refused rename: its label is edited again, with the typed text, once
+    // the box that says why has gone.
+    const alias_record* relabel = nullptr;
+    std::string refused_label;
     // Above 0 while the page itself changes the list's rows or selection:
     // those changes are no pick.
     int own_list_changes = 0;
@@ -34,3 +43,10 @@ struct own_list_change_record {
 // True while the page exists. A page whose window has gone with its parent
 // counts as none, and is forgotten.
 bool page_exists();
+// True while the page exists and is shown.
+bool page_shown();
+
+// The messages the page posts to itself: a change of the table to show, a
+// label edit that ended.
+constexpr UINT page_refresh_message = WM_APP + 0x51;
+constexpr UINT page_rename_message = WM_APP + 0x52;

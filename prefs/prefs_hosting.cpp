@@ -10,6 +10,7 @@
 #include "prefs/alias_page_ids.h"
 #include "prefs/page_dialog_proc.h"
 #include "prefs/page_dialogs.h"
+#include "prefs/page_rows.h"
 #include "prefs/page_state.h"
 
 // A constant of the module: the host may keep the pointer while it is loaded.
@@ -78,8 +79,7 @@ static void hide_page() {
     }
     ShowWindow(page_state.page_window, SW_HIDE);
     // The pick outlives the rows.
-    own_list_change_record own_change;
-    SendMessageA(page_state.list_window, LVM_DELETEALLITEMS, 0, 0);
+    empty_alias_list();
 }
 
 void prefs_show(prefs_page_record* record, HINSTANCE module) {
@@ -110,12 +110,11 @@ void remove_page() {
     remove_dialog(page_state.page_window);
     page_state.page_window = nullptr;
     page_state.list_window = nullptr;
+    // A sort holds while the page stays open.
+    forget_row_order();
 }
 
 void refresh_page_list() {
     // A hidden page's list is empty until its next show fills it.
-    if (!page_exists() || !(GetWindowLongA(page_state.page_window, GWL_STYLE) & WS_VISIBLE)) {
-        return;
-    }
-    fill_alias_list();
+    sync_alias_list();
 }

@@ -18,5 +18,7 @@ void prefs_action(prefs_page_record* record);
 // Withdraws ("dialogRemove") and destroys the page when one exists.
 void remove_page();
 // Brings a shown page's list in line with the table, which the start and
-// stop sequences make and release.
+// stop sequences make and release (the page learns of each change of the
+// table through page_alias_table_changing, page_rows.h, and shows it once
+// the work is done).
 void refresh_page_list();

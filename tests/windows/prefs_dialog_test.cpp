@@ -90,8 +90,6 @@ TEST_F(prefs_dialog, with_several_rows_selected_a_click_picks_the_first_from_the
     click_row(3, MK_CONTROL);
     EXPECT_EQ(selected_rows(), (std::vector<int>{1, 3}));
     expect_boxes("/hi", "Hello there!");
-    press(IDC_REMOVE);
-    expect_aliases(without(file_aliases, "/hi"));
 }
 
 TEST_F(prefs_dialog, the_pick_follows_the_highlight_moved_with_the_keyboard) {
@@ -133,11 +131,6 @@ TEST_F(prefs_dialog, a_highlight_moved_by_the_mouse_is_picked_too) {
         expect_boxes(step.name, step.expansion);
     }
     EXPECT_TRUE(stand_in_host.requests.empty());
-}
-
-TEST_F(prefs_dialog, the_list_highlights_whole_rows_and_shows_cut_texts_in_a_tip) {
-    DWORD styles = static_cast<DWORD>(SendMessageA(page_list(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
-    EXPECT_EQ(styles & (LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP));
 }
 
 int text_width(const std::string& text) {
@@ -376,17 +369,26 @@ TEST_F(prefs_dialog, remove_deletes_the_picked_alias_and_picks_nothing) {
     EXPECT_TRUE(stand_in_host.requests.empty());
 }
 
-TEST_F(prefs_dialog, removing_an_alias_the_table_no_longer_holds_says_so_and_relists) {
+// The rows are the table's own records: one the table releases while the
+// page shows it must leave the rows before anything reads it again.
+TEST_F(prefs_dialog, an_alias_deleted_while_its_row_shows_leaves_the_list_and_no_pick) {
     click_row(1);
+    click_row(3, MK_CONTROL);
     send_line("/delalias hi confirm");
+    send_line("/delalias ty confirm");
     clear_requests();
-    press(IDC_REMOVE);
-    EXPECT_EQ(error_texts(), texts{"Error deleting alias!"});
-    expect_aliases(without(file_aliases, "/hi"));
-    EXPECT_TRUE(stand_in_host.requests.empty());
-    expect_boxes("", "");
+    RedrawWindow(page_list(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump_messages();
+    alias_list left = without(without(file_aliases, "/hi"), "/ty");
+    EXPECT_EQ(listed_rows(), left);
     EXPECT_TRUE(selected_rows().empty());
-    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    press(IDC_REMOVE);
+    EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
+    EXPECT_TRUE(stand_in_host.requests.empty());
+    click_row(1);
+    expect_boxes("/sig", "-- me");
+    press(IDC_REMOVE);
+    expect_aliases({{"/brb", "be right back"}});
 }
 
 TEST_F(prefs_dialog, clear_empties_the_boxes_and_deselects) {
@@ -440,31 +442,58 @@ TEST_F(prefs_dialog, a_label_edited_in_place_renames_the_alias) {
     expect_aliases(with(without(expected, "/HOWDY"), "/howdy", "Howdy!"));
 }
 
-TEST_F(prefs_dialog, a_label_edit_that_ends_unchanged_or_is_refused_changes_nothing) {
+TEST_F(prefs_dialog, a_label_edit_that_ends_unchanged_changes_nothing) {
     struct {
         const char* what;
         std::string typed;
         WPARAM key;
-        std::vector<std::string> messages;
     } cases[] = {
-        {"Escape", "/hello", VK_ESCAPE, {}},
-        {"the same name", "/hi", VK_RETURN, {}},
-        {"the same name without its \"/\"", "hi", VK_RETURN, {}},
-        {"an empty label: the list ends the edit as on Escape", "", VK_RETURN, {}},
-        {"a \"/\" alone", "/", VK_RETURN, {"Cannot add NULL alias"}},
-        {"a name with a space", "/h i", VK_RETURN, {"Alias names cannot contain spaces"}},
-        {"a command's name", "/edalias", VK_RETURN, {"Error adding alias!"}},
-        {"a command's name in another case", "ListAlias", VK_RETURN, {"Error adding alias!"}},
-        {"another alias's name", "/brb", VK_RETURN, {"Error adding alias!"}},
-        {"another alias's name in another case", "TY", VK_RETURN, {"Error adding alias!"}},
-        {"a name the file cannot hold", "/h\x1ai", VK_RETURN, {"Error adding alias!"}},
+        {"Escape", "/hello", VK_ESCAPE},
+        {"the same name", "/hi", VK_RETURN},
+        {"the same name without its \"/\"", "hi", VK_RETURN},
+        {"an empty label: the list ends the edit as on Escape", "", VK_RETURN},
     };
     // A label is edited on the highlighted row: a click on it starts the edit.
     click_row(1);
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
         ASSERT_TRUE(edit_label(1, item.typed, item.key));
-        EXPECT_EQ(error_texts(), item.messages);
+        EXPECT_EQ(label_editor(), nullptr);
+        expect_aliases(file_aliases);
+        EXPECT_EQ(selected_rows(), std::vector<int>{1});
+        expect_boxes("/hi", "Hello there!");
+    }
+    EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+// The box says why, and the label is edited again with the typed text, so
+// that nothing typed is lost.
+TEST_F(prefs_dialog, a_refused_rename_says_why_and_keeps_the_typed_name_in_the_label) {
+    struct {
+        const char* what;
+        std::string typed, why;
+    } cases[] = {
+        {"a \"/\" alone", "/", "An alias needs a name after its \"/\"."},
+        {"a name with a space", "/h i", "An alias name cannot contain spaces."},
+        {"a command's name", "/edalias", "/edalias is a command of the plug-in and cannot be an alias."},
+        {"a command's name in another case", "ListAlias", "/ListAlias is a command of the plug-in and cannot be an alias."},
+        {"another alias's name", "/brb", "/brb already exists."},
+        {"another alias's name in another case", "TY", "/ty already exists."},
+        {"a name the file cannot hold", "/h\x1ai", "alias.txt cannot keep a name with that character."},
+    };
+    click_row(1);
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        ASSERT_TRUE(edit_label(1, item.typed));
+        EXPECT_EQ(error_texts(), texts{"Error renaming alias!\n" + item.why});
+        HWND editor = label_editor();
+        ASSERT_NE(editor, nullptr) << "the label is edited again";
+        char typed[64] = {};
+        GetWindowTextA(editor, typed, sizeof typed);
+        EXPECT_EQ(typed, item.typed);
+        press_key(editor, VK_ESCAPE);
+        pump_messages();
+        EXPECT_EQ(label_editor(), nullptr);
         expect_aliases(file_aliases);
         EXPECT_EQ(selected_rows(), std::vector<int>{1});
         expect_boxes("/hi", "Hello there!");

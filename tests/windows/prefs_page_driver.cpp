@@ -96,6 +96,14 @@ std::vector<shown_tip_record> shown_tips() {
     return tips;
 }
 
+void pump_messages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
 void press_key(HWND window, WPARAM key) {
     SendMessageA(window, WM_KEYDOWN, key, 0);
     SendMessageA(window, WM_KEYUP, key, 0xC0000000);
@@ -109,7 +117,13 @@ bool edit_label(int row, const std::string& text, WPARAM key) {
     }
     SetWindowTextA(editor, text.c_str());
     press_key(editor, key);
-    return !IsWindow(editor);
+    bool ended = !IsWindow(editor);
+    pump_messages();
+    return ended;
+}
+
+HWND label_editor() {
+    return reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_GETEDITCONTROL, 0, 0));
 }
 
 void click_below_rows() {
@@ -199,7 +213,7 @@ BOOL CALLBACK note_control(HWND control, LPARAM found) {
     }
     if (lstrcmpiA(class_name, "Static") == 0 && (bits & SS_TYPEMASK) == SS_ICON) {
         HICON icon = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
-        style->information_icon = icon == LoadIconA(nullptr, IDI_INFORMATION);
+        style->error_icon = icon == LoadIconA(nullptr, IDI_ERROR);
     }
     return TRUE;
 }
@@ -245,7 +259,7 @@ std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_p
         EXPECT_EQ(seen[i].title, "Error") << seen[i].text;
         EXPECT_EQ(seen[i].owner, GetAncestor(page_window(), GA_ROOT)) << seen[i].text;
         if (i < styles.size()) {
-            EXPECT_TRUE(styles[i].information_icon) << seen[i].text;
+            EXPECT_TRUE(styles[i].error_icon) << seen[i].text;
             EXPECT_EQ(styles[i].buttons, std::vector<int>{IDOK}) << seen[i].text;
         }
         texts.push_back(seen[i].text);

@@ -37,12 +37,17 @@ struct shown_tip_record {
     RECT rect;
 };
 std::vector<shown_tip_record> shown_tips();
+// Hands out the messages posted to this thread's windows, as the host's
+// message loop does between the user's actions.
+void pump_messages();
 // A key pressed and let go, sent to the window (WM_KEYDOWN, WM_KEYUP).
 void press_key(HWND window, WPARAM key);
 // Edits a row's label in place as the user does, in the list's own edit
-// control: its text, then the key that ends the edit (Enter or Escape).
-// True when the edit control has gone afterwards.
+// control: its text, then the key that ends the edit (Enter or Escape), then
+// the messages posted meanwhile. True when the edit control has gone.
 bool edit_label(int row, const std::string& text, WPARAM key = VK_RETURN);
+// The list's label edit control, or null when no label is being edited.
+HWND label_editor();
 // A left click in the list below its last row.
 void click_below_rows();
 
@@ -55,10 +60,10 @@ std::vector<std::pair<std::string, int>> list_columns();
 // The page's position in its parent's client area.
 POINT page_position();
 
-// What a message box showed: its icon is the information icon and OK is its
+// What a message box showed: its icon is the error icon and OK is its
 // only button.
 struct box_style_record {
-    bool information_icon;
+    bool error_icon;
     std::vector<int> buttons;
 };
 
@@ -74,6 +79,6 @@ private:
 };
 
 // The boxes seen since the last call: each titled "Error", owned by the
-// page's top-level window, with the information icon and OK alone; returns
+// page's top-level window, with the error icon and OK alone; returns
 // their texts in order.
 std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe);

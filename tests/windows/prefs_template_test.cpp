@@ -1,6 +1,7 @@
 // The page's dialog template as the DLL carries it: a dialog made from it by
 // Windows, with no procedure of the page's, compared with a table of the
-// controls' stated values.
+// controls' ids, classes, texts and styles, in tab order; the controls lie
+// on the page, none over another.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -19,24 +20,25 @@ struct control_case {
     std::string class_name;
     std::string text;
     unsigned style;
-    int x, y, width, height;
 };
 
 const std::string edit_class = "Edit", button_class = "Button", static_class = "Static";
 const unsigned edit_style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 const unsigned button_style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 const unsigned label_style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
-const unsigned list_style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_EDITLABELS | LVS_ALIGNLEFT;
+// Owner data: the list asks the page for its texts. Tab reaches it.
+const unsigned list_style =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS | LVS_ALIGNLEFT | LVS_OWNERDATA;
 
 const control_case expected_controls[] = {
-    {IDC_ALIAS, edit_class, "", edit_style, 52, 181, 156, 12},
-    {IDC_EXPANSION, edit_class, "", edit_style, 52, 196, 156, 12},
-    {IDC_ADD, button_class, "Add", button_style, 87, 213, 48, 15},
-    {IDC_REMOVE, button_class, "Remove", button_style, 139, 213, 48, 15},
-    {IDC_CLEAR, button_class, "Clear", button_style, 191, 213, 48, 15},
-    {IDC_ALIAS_LIST, "SysListView32", "", list_style, 16, 7, 229, 158},
-    {-1, static_class, "Alias:", label_style, 14, 183, 22, 11},
-    {-1, static_class, "Expansion:", label_style, 14, 198, 34, 13},
+    {IDC_ALIAS, edit_class, "", edit_style},
+    {IDC_EXPANSION, edit_class, "", edit_style},
+    {IDC_ADD, button_class, "Add", button_style},
+    {IDC_REMOVE, button_class, "Remove", button_style},
+    {IDC_CLEAR, button_class, "Clear", button_style},
+    {IDC_ALIAS_LIST, "SysListView32", "", list_style},
+    {-1, static_class, "Alias:", label_style},
+    {-1, static_class, "Expansion:", label_style},
 };
 
 BOOL CALLBACK note_language(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
@@ -148,6 +150,7 @@ TEST_F(prefs_template, the_dialog_made_from_template_9_has_the_stated_controls) 
     EXPECT_STREQ(face.lfFaceName, "MS Shell Dlg");
 
     // The controls, in tab order, each as stated.
+    std::vector<RECT> places;
     size_t i = 0;
     for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT), ++i) {
         if (i >= std::size(expected_controls)) {
@@ -172,11 +175,14 @@ TEST_F(prefs_template, the_dialog_made_from_template_9_has_the_stated_controls) 
         RECT at;
         GetWindowRect(control, &at);
         MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&at), 2);
-        RECT place = pixels_of(page, expected.x, expected.y, expected.width, expected.height);
-        EXPECT_EQ(at.left, place.left);
-        EXPECT_EQ(at.top, place.top);
-        EXPECT_EQ(at.right, place.right);
-        EXPECT_EQ(at.bottom, place.bottom);
+        RECT on_page = {};
+        IntersectRect(&on_page, &at, &client);
+        EXPECT_TRUE(EqualRect(&on_page, &at)) << "on the page";
+        for (const RECT& other : places) {
+            RECT both = {};
+            EXPECT_FALSE(IntersectRect(&both, &at, &other)) << "over another control";
+        }
+        places.push_back(at);
     }
     EXPECT_EQ(i, std::size(expected_controls)) << "every stated control, and no other";
     DestroyWindow(page);

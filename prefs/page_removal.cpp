@@ -1,0 +1,87 @@
+#include "prefs/page_removal.h"
+
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "aliases/alias_store.h"
+#include "aliases/alias_table.h"
+#include "prefs/page_actions.h"
+#include "prefs/page_notices.h"
+#include "prefs/page_rows.h"
+#include "prefs/page_state.h"
+
+namespace {
+
+// The aliases of the last removal, (name, expansion), in table order.
+std::vector<std::pair<std::string, std::string>> removed_aliases;
+
+// The records in the order the table holds them.
+std::vector<const alias_record*> in_table_order(const std::vector<const alias_record*>& records) {
+    std::unordered_set<const alias_record*> wanted(records.begin(), records.end());
+    std::vector<const alias_record*> ordered;
+    for (size_t i = 0; i < alias_count() && ordered.size() < wanted.size(); ++i) {
+        if (wanted.count(alias_at(i))) {
+            ordered.push_back(alias_at(i));
+        }
+    }
+    return ordered;
+}
+
+}  // namespace
+
+void remove_highlighted_aliases(HWND page) {
+    std::vector<const alias_record*> leaving = in_table_order(highlighted_records());
+    if (leaving.empty()) {
+        tell_page_refusal("No alias selected to be deleted!");
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (const alias_record* record : leaving) {
+        copies.emplace_back(record->name, record->expansion);
+    }
+    size_t removed = remove_alias_records(leaving.data(), leaving.size());
+    if (removed > 0) {
+        removed_aliases.swap(copies);
+    }
+    sync_alias_list();
+    if (removed < leaving.size()) {
+        tell_page_refusal("Error deleting alias!");
+    }
+    clear_page(page);
+}
+
+void undo_last_removal(HWND page) {
+    if (removed_aliases.empty()) {
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> back;
+    std::string taken;
+    for (auto& alias : removed_aliases) {
+        if (find_alias(alias.first.c_str())) {
+            taken += (taken.empty() ? "" : ", ") + alias.first;
+        } else {
+            back.push_back(std::move(alias));
+        }
+    }
+    removed_aliases.clear();
+    size_t before = alias_count();
+    size_t added = add_aliases(back);
+    std::vector<const alias_record*> restored;
+    for (size_t i = before; i < alias_count(); ++i) {
+        restored.push_back(alias_at(i));
+    }
+    sync_alias_list(restored);
+    pick_highlighted_row(page);
+    if (added < back.size()) {
+        tell_page_refusal("Error adding alias!\nNot every removed alias could be brought back.");
+    }
+    if (!taken.empty()) {
+        tell_page_refusal("Error adding alias!\nNot brought back, as another alias has the name now: " + taken);
+    }
+}
+
+bool removal_undoable() {
+    return !removed_aliases.empty();
+}

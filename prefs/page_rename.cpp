@@ -1,0 +1,131 @@
+#include "prefs/page_rename.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "aliases/alias_file_format.h"
+#include "aliases/alias_store.h"
+#include "aliases/alias_table.h"
+#include "prefs/alias_page_ids.h"
+#include "prefs/page_actions.h"
+#include "prefs/page_notices.h"
+#include "prefs/page_rows.h"
+#include "prefs/page_state.h"
+#include "prefs/typed_name.h"
+
+namespace {
+
+// Why the alias cannot take the name, said for the user, or "" when it can.
+// Worded here until the commands' words for refused names serve the page.
+std::string rename_refusal_reason(const typed_name_record& name, const alias_record* alias) {
+    if (name_refusal(name)) {
+        if (name.bare.empty()) {
+            return "An alias needs a name after its \"/\".";
+        }
+        if (name.bare.find(' ') != std::string::npos) {
+            return "An alias name cannot contain spaces.";
+        }
+        return name.full + " is a command of the plug-in and cannot be an alias.";
+    }
+    // The alias itself may be found: a new letter case of its own name.
+    const alias_record* holder = find_alias(name.full.c_str());
+    if (holder && holder != alias) {
+        return std::string(holder->name) + " already exists.";
+    }
+    if (!alias_text_storable(name.full.c_str())) {
+        return "alias.txt cannot keep a name with that character.";
+    }
+    return "";
+}
+
+void refuse_rename(const alias_record* alias, const std::string& label, const std::string& why) {
+    tell_page_refusal("Error renaming alias!\n" + why);
+    page_state.relabel = alias;
+    page_state.refused_label = label;
+}
+
+}  // namespace
+
+void edit_highlighted_label(HWND page) {
+    HWND list = GetDlgItem(page, IDC_ALIAS_LIST);
+    int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED));
+    if (row == -1) {
+        row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    if (row == -1) {
+        return;
+    }
+    SetFocus(list);
+    SendMessageA(list, LVM_EDITLABELA, row, 0);
+}
+
+bool label_edit_begins(int row) {
+    page_state.labelled = row_record(row);
+    return page_state.labelled == nullptr;
+}
+
+void label_edit_ends(HWND page, const char* label) {
+    const alias_record* alias = page_state.labelled;
+    page_state.labelled = nullptr;
+    // Escape, or an edit the list ended itself.
+    if (!label || !alias) {
+        return;
+    }
+    page_state.renaming = alias;
+    page_state.new_label = label;
+    PostMessageA(page, page_rename_message, 0, 0);
+}
+
+void rename_noted_alias(HWND page) {
+    const alias_record* alias = page_state.renaming;
+    page_state.renaming = nullptr;
+    if (!alias) {
+        return;  // released since the edit ended
+    }
+    std::string label = page_state.new_label;
+    typed_name_record name = typed_name(label);
+    if (name.full == alias->name) {
+        return;
+    }
+    std::string why = rename_refusal_reason(name, alias);
+    if (!why.empty()) {
+        refuse_rename(alias, label, why);
+        return;
+    }
+    bool picked = page_state.picked == alias;
+    bool highlighted = is_highlighted(alias);
+    std::string expansion = alias->expansion;
+    // One step of the table: the alias moves to the end, alias.txt is
+    // written once, and when it cannot be done the old alias stays.
+    const alias_record* renamed = replace_alias_record(alias, name.full.c_str(), expansion.c_str());
+    if (!renamed) {
+        refuse_rename(alias, label, "There was no memory left to make the renamed alias.");
+        return;
+    }
+    if (picked) {
+        page_state.picked = renamed;
+    }
+    sync_alias_list(highlighted ? std::vector<const alias_record*>{renamed} : std::vector<const alias_record*>{});
+    if (picked) {
+        SetDlgItemTextA(page, IDC_ALIAS, renamed->name);
+        SetDlgItemTextA(page, IDC_EXPANSION, renamed->expansion);
+    }
+}
+
+void reopen_refused_label(HWND page) {
+    const alias_record* alias = page_state.relabel;
+    page_state.relabel = nullptr;
+    int row = record_row(alias);
+    if (row == -1 || !page_shown()) {
+        return;
+    }
+    HWND list = GetDlgItem(page, IDC_ALIAS_LIST);
+    SetFocus(list);
+    HWND editor = reinterpret_cast<HWND>(SendMessageA(list, LVM_EDITLABELA, row, 0));
+    if (editor) {
+        SetWindowTextA(editor, page_state.refused_label.c_str());
+        SendMessageA(editor, EM_SETSEL, 0, -1);
+    }
+}

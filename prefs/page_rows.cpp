@@ -1,0 +1,285 @@
+#include "prefs/page_rows.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+#include "aliases/alias_table.h"
+#include "prefs/alias_list.h"
+#include "prefs/page_state.h"
+
+namespace {
+
+struct page_rows_record {
+    std::vector<const alias_record*> records;
+    // The table changed since the rows were built: they may hold released
+    // records, and are only compared, never read, until built again.
+    bool stale = true;
+    // The list's count and highlights wait for the rows.
+    bool list_behind = false;
+    bool refresh_posted = false;
+    // The records whose rows were highlighted, and the focused one, when
+    // the table began to change.
+    std::unordered_set<const alias_record*> kept_highlights;
+    const alias_record* kept_focus = nullptr;
+    int sort_column = -1;  // -1: table order
+    bool descending = false;
+};
+
+page_rows_record rows;
+
+int row_count() {
+    return static_cast<int>(rows.records.size());
+}
+
+// Letter case aside, byte by byte; the table's order settles the rest, as
+// the sort is stable.
+bool folded_less(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        int x = std::tolower(static_cast<unsigned char>(*a));
+        int y = std::tolower(static_cast<unsigned char>(*b));
+        if (x != y || x == 0) {
+            return x < y;
+        }
+    }
+}
+
+const char* sort_text(const alias_record* record) {
+    return rows.sort_column == 1 ? record->expansion : record->name;
+}
+
+void order_rows() {
+    if (rows.sort_column < 0) {
+        return;
+    }
+    bool descending = rows.descending;
+    std::stable_sort(rows.records.begin(), rows.records.end(), [descending](const alias_record* a, const alias_record* b) {
+        return descending ? folded_less(sort_text(b), sort_text(a)) : folded_less(sort_text(a), sort_text(b));
+    });
+}
+
+void build_rows() {
+    const alias_record* const* table = alias_records();
+    rows.records.assign(table, table + alias_count());
+    order_rows();
+    rows.stale = false;
+}
+
+void build_rows_if_stale() {
+    if (rows.stale) {
+        build_rows();
+    }
+}
+
+int list_count() {
+    return static_cast<int>(SendMessageA(page_state.list_window, LVM_GETITEMCOUNT, 0, 0));
+}
+
+// The list's highlights as records, while the rows still hold what the list
+// shows.
+void keep_highlights() {
+    rows.kept_highlights.clear();
+    rows.kept_focus = nullptr;
+    if (!page_exists() || rows.stale || list_count() != row_count()) {
+        return;
+    }
+    for (const alias_record* record : highlighted_records()) {
+        rows.kept_highlights.insert(record);
+    }
+    int focus = static_cast<int>(SendMessageA(page_state.list_window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    rows.kept_focus = row_record(focus);
+}
+
+void post_refresh() {
+    if (rows.refresh_posted || !page_exists()) {
+        return;
+    }
+    rows.refresh_posted = PostMessageA(page_state.page_window, page_refresh_message, 0, 0) != FALSE;
+}
+
+void set_row_state(int row, UINT state, UINT mask) {
+    LVITEMA item = {};
+    item.state = state;
+    item.stateMask = mask;
+    SendMessageA(page_state.list_window, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+// The list shows the rows, with those of the given records highlighted.
+void show_rows(const std::unordered_set<const alias_record*>& highlighted, const alias_record* focus) {
+    own_list_change_record own_change;
+    HWND list = page_state.list_window;
+    SendMessageA(list, LVM_SETITEMCOUNT, rows.records.size(), 0);
+    set_row_state(-1, 0, LVIS_SELECTED);
+    if (!highlighted.empty()) {
+        for (int row = 0; row < row_count(); ++row) {
+            if (highlighted.count(rows.records[row])) {
+                set_row_state(row, LVIS_SELECTED, LVIS_SELECTED);
+            }
+        }
+    }
+    int focus_row = record_row(focus);
+    if (focus_row != -1) {
+        set_row_state(focus_row, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+    InvalidateRect(list, nullptr, TRUE);
+    rows.list_behind = false;
+}
+
+void show_sort_arrow() {
+    HWND list = page_state.list_window;
+    // The arrows came with version 6 of the common controls.
+    if (SendMessageA(list, CCM_GETVERSION, 0, 0) < 6) {
+        return;
+    }
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    for (int column = 0; column < 2; ++column) {
+        HDITEMA item = {};
+        item.mask = HDI_FORMAT;
+        if (!SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item))) {
+            continue;
+        }
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (column == rows.sort_column) {
+            item.fmt |= rows.descending ? HDF_SORTDOWN : HDF_SORTUP;
+        }
+        SendMessageA(header, HDM_SETITEMA, column, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+// The list's highlights are read only once it shows the rows: until then
+// they name rows of records that may have gone.
+void catch_up_list() {
+    if (rows.list_behind) {
+        sync_alias_list();
+    }
+}
+
+}  // namespace
+
+void page_alias_table_changing(const alias_record* leaving) {
+    // The first change since the list showed the rows: what it highlights
+    // is taken down while every row's record is still the table's.
+    if (!rows.list_behind) {
+        keep_highlights();
+        rows.list_behind = true;
+        post_refresh();
+    }
+    rows.stale = true;
+    if (!leaving) {
+        return;
+    }
+    rows.kept_highlights.erase(leaving);
+    for (const alias_record** held : {&rows.kept_focus, &page_state.picked, &page_state.labelled,
+                                      &page_state.renaming, &page_state.relabel}) {
+        if (*held == leaving) {
+            *held = nullptr;
+        }
+    }
+}
+
+const alias_record* row_record(int row) {
+    build_rows_if_stale();
+    if (row < 0 || row >= row_count()) {
+        return nullptr;
+    }
+    return rows.records[row];
+}
+
+int record_row(const alias_record* record) {
+    if (!record) {
+        return -1;
+    }
+    build_rows_if_stale();
+    auto found = std::find(rows.records.begin(), rows.records.end(), record);
+    return found == rows.records.end() ? -1 : static_cast<int>(found - rows.records.begin());
+}
+
+bool is_highlighted(const alias_record* record) {
+    catch_up_list();
+    int row = record_row(record);
+    return row != -1 && (SendMessageA(page_state.list_window, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED);
+}
+
+std::vector<const alias_record*> highlighted_records() {
+    catch_up_list();
+    std::vector<const alias_record*> found;
+    HWND list = page_state.list_window;
+    if (!list) {
+        return found;
+    }
+    for (int row = -1;;) {
+        row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED));
+        const alias_record* record = row_record(row);
+        if (!record) {
+            return found;
+        }
+        found.push_back(record);
+    }
+}
+
+void fill_alias_list() {
+    rows.refresh_posted = false;
+    build_rows();
+    rows.kept_highlights.clear();
+    std::unordered_set<const alias_record*> picked;
+    if (page_state.picked) {
+        picked.insert(page_state.picked);
+    }
+    show_rows(picked, page_state.picked);
+    show_sort_arrow();
+}
+
+void sync_alias_list(const std::vector<const alias_record*>& also_highlight) {
+    rows.refresh_posted = false;
+    build_rows_if_stale();
+    std::unordered_set<const alias_record*> highlighted;
+    highlighted.swap(rows.kept_highlights);
+    const alias_record* focus = rows.kept_focus;
+    rows.kept_focus = nullptr;
+    if (!page_shown()) {
+        rows.list_behind = false;
+        return;
+    }
+    if (!rows.list_behind && also_highlight.empty()) {
+        return;
+    }
+    if (!rows.list_behind) {
+        for (const alias_record* record : highlighted_records()) {
+            highlighted.insert(record);
+        }
+    }
+    highlighted.insert(also_highlight.begin(), also_highlight.end());
+    show_rows(highlighted, focus);
+}
+
+void empty_alias_list() {
+    own_list_change_record own_change;
+    SendMessageA(page_state.list_window, LVM_DELETEALLITEMS, 0, 0);
+    rows.kept_highlights.clear();
+    rows.kept_focus = nullptr;
+}
+
+void sort_rows_by(int column) {
+    if (column != 0 && column != 1) {
+        return;
+    }
+    rows.descending = column == rows.sort_column && !rows.descending;
+    rows.sort_column = column;
+    if (!rows.list_behind) {
+        keep_highlights();
+    }
+    build_rows();
+    rows.list_behind = true;
+    sync_alias_list();
+    show_sort_arrow();
+}
+
+void forget_row_order() {
+    rows.sort_column = -1;
+    rows.descending = false;
+    rows.stale = true;
+    rows.kept_highlights.clear();
+    rows.kept_focus = nullptr;
+}

@@ -1,0 +1,45 @@
+// The rows of the page's list: the table's own records, in table order or
+// in the order of the column the user sorted by. The list is an owner-data
+// list view: it holds no texts and asks the page for each cell it draws, so
+// that a list of 100,000 aliases shows as fast as one of 10.
+//
+// The rows never hold a record the table has released: the table tells the
+// page of every change before it makes it (page_alias_table_changing), the
+// page forgets what leaves, and the rows are built again from the table
+// before they are next read.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "host_api/host_interface.h"
+
+// What the shell hands the table (watch_alias_table).
+void page_alias_table_changing(const alias_record* leaving);
+
+// The record of a row, or null for no such row.
+const alias_record* row_record(int row);
+// The row that lists a record, or -1.
+int record_row(const alias_record* record);
+// True when the list highlights the record's row.
+bool is_highlighted(const alias_record* record);
+// The records of the rows the list highlights, top to bottom.
+std::vector<const alias_record*> highlighted_records();
+
+// A show: the list lists the table, with the picked alias's row alone
+// highlighted.
+void fill_alias_list();
+// After a change of the table: the list lists it, the rows whose records
+// stay keep their highlight, and each of also_highlight is highlighted too.
+void sync_alias_list(const std::vector<const alias_record*>& also_highlight = {});
+// The list lists nothing (a hidden page).
+void empty_alias_list();
+
+// Sorts the rows by column 0 (names) or 1 (expansions), letter case aside;
+// sorting again by the same column turns the order round. The table's order
+// is not touched. The header's arrow shows it where the list has one.
+void sort_rows_by(int column);
+// The rows go back to table order (a page made afresh).
+void forget_row_order();

@@ -17,18 +17,22 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-// Small enough that the last chunk's unused room is a small part of the
-// heap, large enough that its allocation is a small part of its records.
-constexpr size_t chunk_bytes = 65536;
+// The first chunk is small, so that a few aliases take little more than
+// their own bytes; each next one is twice the last, up to a size large
+// enough that its allocation is a small part of its records and small
+// enough that the last chunk's unused room is a small part of the heap.
+constexpr size_t first_chunk_bytes = 1024;
+constexpr size_t largest_chunk_bytes = 65536;
 // A record whose strings take more than this gets a block of its own, so
 // that a chunk is never left mostly empty.
-constexpr size_t largest_chunked_text = chunk_bytes / 4;
+constexpr size_t largest_chunked_text = largest_chunk_bytes / 4;
 
 // [records_end, texts_begin) is the chunk's free room. It always keeps one
 // byte, so that a chunked record's strings never begin right after it, as
 // those of a record of its own block do (record_has_own_block).
 struct alias_record_chunk_record {
     alias_record_chunk_record* next;
+    size_t size;  // its bytes, this record included
     char* records_end;
     char* texts_begin;
 };
@@ -38,15 +42,23 @@ namespace {
 constexpr size_t chunk_header_bytes = (sizeof(alias_record_chunk_record) + alignof(alias_record) - 1) /
                                       alignof(alias_record) * alignof(alias_record);
 
-alias_record_chunk_record* new_chunk(alias_record_chunk_record* next) {
-    auto* bytes = static_cast<char*>(std::malloc(chunk_bytes));
+// A chunk after next (null for the first) with room for a record and
+// text_size bytes of strings.
+alias_record_chunk_record* new_chunk(alias_record_chunk_record* next, size_t text_size) {
+    size_t size = next ? next->size * 2 : first_chunk_bytes;
+    size = size < largest_chunk_bytes ? size : largest_chunk_bytes;
+    while (size <= chunk_header_bytes + sizeof(alias_record) + text_size) {
+        size *= 2;
+    }
+    auto* bytes = static_cast<char*>(std::malloc(size));
     if (!bytes) {
         return nullptr;
     }
     auto* chunk = reinterpret_cast<alias_record_chunk_record*>(bytes);
     chunk->next = next;
+    chunk->size = size;
     chunk->records_end = bytes + chunk_header_bytes;
-    chunk->texts_begin = bytes + chunk_bytes;
+    chunk->texts_begin = bytes + size;
     return chunk;
 }
 
@@ -83,7 +95,7 @@ alias_record* make_chunked_alias_record(alias_record_chunks_record& chunks, std:
     }
     size_t text_size = name.size() + 1 + expansion.size() + 1;
     if (!has_room(chunks.chunks, text_size)) {
-        alias_record_chunk_record* chunk = new_chunk(chunks.chunks);
+        alias_record_chunk_record* chunk = new_chunk(chunks.chunks, text_size);
         if (!chunk) {
             return nullptr;
         }

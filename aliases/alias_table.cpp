@@ -224,19 +224,28 @@ size_t take_out_records(const alias_record* const* records, size_t count) {
     return taken;
 }
 
-const alias_record* append_in_place_of_record(const alias_record* old, std::string_view new_name,
-                                              std::string_view expansion) {
-    alias_record* record = table_record(old);
-    if (!record || !reserve_one_alias()) {
+// Appends new_name with expansion in place of old (none: just appends). The
+// new record is made first, so that when memory runs out (null) the old
+// alias stays.
+static alias_record* append_in_place_of(alias_record* old, std::string_view new_name, std::string_view expansion) {
+    if (!reserve_one_alias()) {
         return nullptr;
     }
     alias_record* replacement = make_alias_record(new_name, expansion, alias_table->callback);
     if (!replacement) {
         return nullptr;
     }
-    take_out_record(record);
+    if (old) {
+        take_out_record(old);
+    }
     register_and_append(replacement);
     return replacement;
+}
+
+const alias_record* append_in_place_of_record(const alias_record* old, std::string_view new_name,
+                                              std::string_view expansion) {
+    alias_record* record = table_record(old);
+    return record ? append_in_place_of(record, new_name, expansion) : nullptr;
 }
 
 void watch_alias_table(alias_table_watcher_fn watcher) {
@@ -247,16 +256,7 @@ bool append_alias_in_place_of(const char* name, std::string_view new_name, std::
     if (!alias_table || !name) {
         return false;
     }
-    if (!reserve_one_alias()) {
-        return false;
-    }
-    alias_record* record = make_alias_record(new_name, expansion, alias_table->callback);
-    if (!record) {
-        return false;
-    }
-    take_out_alias(name);
-    register_and_append(record);
-    return true;
+    return append_in_place_of(find_alias(name), new_name, expansion) != nullptr;
 }
 
 void clear_aliases() {

@@ -1,10 +1,15 @@
 // page_picture.exe: the stand-in host's preferences window posed for a
 // picture of the page (scripts/screenshot). It loads aliases.dll with the
-// data directory given, opens the window, clicks a row and rests the mouse
-// on a cell whose text the list cuts, so that the row's highlight and the
-// cell's tip show; then it writes where the window's client area and the tip
-// are on the screen into READY_FILE and keeps the window up for the seconds
-// given.
+// data directory given, opens the window and acts on the page as the steps
+// say, in order:
+//   click:ROW        a click on a row's name
+//   ctrl-click:ROW   the same with Ctrl held, which adds the row to the highlight
+//   header:COLUMN    a click on a column's header, which sorts the rows
+//   tip:ROW:COLUMN   the mouse rests on a cell, whose tip shows when the list
+//                    cuts its text
+// then it writes where the window's client area and the tip (0x0+0+0 for
+// none) are on the screen into READY_FILE and keeps the window up for the
+// seconds given.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -57,11 +62,59 @@ void pump_for(DWORD milliseconds) {
     }
 }
 
+void click_at(HWND window, POINT at, WPARAM keys) {
+    SendMessageA(window, WM_MOUSEMOVE, keys, MAKELPARAM(at.x, at.y));
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(at.x, at.y));
+    SendMessageA(window, WM_LBUTTONUP, keys, MAKELPARAM(at.x, at.y));
+}
+
+void click_header(int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_GETHEADER, 0, 0));
+    RECT item = {};
+    SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&item));
+    click_at(header, {item.left + 20, (item.top + item.bottom) / 2}, 0);
+}
+
+void rest_mouse_on(int row, int column) {
+    POINT rest = cell_point(row, column);
+    POINT on_screen = rest;
+    ClientToScreen(page_list(), &on_screen);
+    SetCursorPos(on_screen.x, on_screen.y);
+    SendMessageA(page_list(), WM_MOUSEMOVE, 0, MAKELPARAM(rest.x, rest.y));
+}
+
+// One step; false for a step it does not know.
+bool take_step(const std::string& step) {
+    int first = 0, second = 0;
+    if (std::sscanf(step.c_str(), "click:%d", &first) == 1) {
+        click_at(page_list(), cell_point(first, 0), 0);
+    } else if (std::sscanf(step.c_str(), "ctrl-click:%d", &first) == 1) {
+        // The list reads Ctrl from the key state as well as from the mouse keys.
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        click_at(page_list(), cell_point(first, 0), MK_CONTROL);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    } else if (std::sscanf(step.c_str(), "header:%d", &first) == 1) {
+        click_header(first);
+    } else if (std::sscanf(step.c_str(), "tip:%d:%d", &first, &second) == 2) {
+        rest_mouse_on(first, second);
+    } else {
+        return false;
+    }
+    pump_for(300);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fputs("usage: page_picture.exe DATA_DIR CLICKED_ROW TIP_ROW TIP_COLUMN SECONDS READY_FILE\n", stderr);
+    if (argc < 4) {
+        std::fputs("usage: page_picture.exe DATA_DIR SECONDS READY_FILE [STEP...]\n"
+                   "steps: click:ROW ctrl-click:ROW header:COLUMN tip:ROW:COLUMN\n",
+                   stderr);
         return 2;
     }
     std::string dll = plugin_path_beside_program();
@@ -77,17 +130,13 @@ int main(int argc, char** argv) {
     }
     SetForegroundWindow(window);
     pump_for(300);
-
-    POINT click = cell_point(std::atoi(argv[2]), 0);
-    SendMessageA(page_list(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(click.x, click.y));
-    SendMessageA(page_list(), WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y));
-    pump_for(300);
-    POINT rest = cell_point(std::atoi(argv[3]), std::atoi(argv[4]));
-    POINT on_screen = rest;
-    ClientToScreen(page_list(), &on_screen);
-    SetCursorPos(on_screen.x, on_screen.y);
-    SendMessageA(page_list(), WM_MOUSEMOVE, 0, MAKELPARAM(rest.x, rest.y));
-    pump_for(500);
+    for (int i = 4; i < argc; ++i) {
+        if (!take_step(argv[i])) {
+            std::fprintf(stderr, "unknown step %s\n", argv[i]);
+            return 2;
+        }
+    }
+    pump_for(200);
 
     RECT client;
     GetClientRect(window, &client);
@@ -98,12 +147,12 @@ int main(int argc, char** argv) {
     if (tip) {
         GetWindowRect(tip, &tip_rect);
     }
-    if (std::FILE* ready = std::fopen(argv[6], "w")) {
+    if (std::FILE* ready = std::fopen(argv[3], "w")) {
         print_geometry(ready, client);
         print_geometry(ready, tip_rect);
         std::fclose(ready);
     }
-    pump_for(static_cast<DWORD>(std::atoi(argv[5])) * 1000);
+    pump_for(static_cast<DWORD>(std::atoi(argv[2])) * 1000);
     close_preferences_window(window);
     send_event("stop");
     send_event("unload");

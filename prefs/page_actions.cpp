@@ -28,12 +28,12 @@ void show_error(HWND, const char* text) {
     tell_page_refusal(text);
 }
 
+}  // namespace
+
 // The refusal of a name as Add and a renaming make it, or null for a name
 // that can be used. A name with a space could never be sent: the host sends
 // "/my sig" as typed, and "brb " would look like "/brb" in the list. A
 // command's name in any letter case would be taken as the command.
-}  // namespace
-
 const char* name_refusal(const typed_name_record& name) {
     // "/" alone is the empty name with its "/".
     if (name.bare.empty()) {

@@ -85,3 +85,7 @@ void undo_last_removal(HWND page) {
 bool removal_undoable() {
     return !removed_aliases.empty();
 }
+
+void forget_last_removal() {
+    removed_aliases.clear();
+}

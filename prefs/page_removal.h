@@ -15,3 +15,5 @@ void remove_highlighted_aliases(HWND page);
 void undo_last_removal(HWND page);
 // True when a removal can be undone.
 bool removal_undoable();
+// The page is gone: its removals can no longer be undone.
+void forget_last_removal();

@@ -66,11 +66,28 @@ bool label_edit_begins(int row) {
     return page_state.labelled == nullptr;
 }
 
+// True while the focus is on the list or its label's edit control: the edit
+// ended by Enter, not because another window took the focus.
+static bool focus_in_list(HWND page) {
+    HWND list = GetDlgItem(page, IDC_ALIAS_LIST);
+    HWND focus = GetFocus();
+    return focus && (focus == list || IsChild(list, focus));
+}
+
 void label_edit_ends(HWND page, const char* label) {
     const alias_record* alias = page_state.labelled;
+    bool relabelled = alias && alias == page_state.relabelled;
     page_state.labelled = nullptr;
+    page_state.relabelled = nullptr;
     // Escape, or an edit the list ended itself.
     if (!label || !alias) {
+        return;
+    }
+    // A label edited again after a refusal whose focus was taken (by the
+    // window that the box gave back its activation to, say) is no new try:
+    // the text goes to the Alias box, so that nothing typed is lost.
+    if (relabelled && !focus_in_list(page)) {
+        SetDlgItemTextA(page, IDC_ALIAS, label);
         return;
     }
     page_state.renaming = alias;
@@ -125,6 +142,7 @@ void reopen_refused_label(HWND page) {
     SetFocus(list);
     HWND editor = reinterpret_cast<HWND>(SendMessageA(list, LVM_EDITLABELA, row, 0));
     if (editor) {
+        page_state.relabelled = alias;
         SetWindowTextA(editor, page_state.refused_label.c_str());
         SendMessageA(editor, EM_SETSEL, 0, -1);
     }

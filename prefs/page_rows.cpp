@@ -129,10 +129,8 @@ void show_rows(const std::unordered_set<const alias_record*>& highlighted, const
 
 void show_sort_arrow() {
     HWND list = page_state.list_window;
-    // The arrows came with version 6 of the common controls.
-    if (SendMessageA(list, CCM_GETVERSION, 0, 0) < 6) {
-        return;
-    }
+    // The arrows came with version 6 of the common controls; version 5
+    // keeps the two flags and draws nothing for them.
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     for (int column = 0; column < 2; ++column) {
         HDITEMA item = {};
@@ -172,7 +170,7 @@ void page_alias_table_changing(const alias_record* leaving) {
     }
     rows.kept_highlights.erase(leaving);
     for (const alias_record** held : {&rows.kept_focus, &page_state.picked, &page_state.labelled,
-                                      &page_state.renaming, &page_state.relabel}) {
+                                      &page_state.renaming, &page_state.relabel, &page_state.relabelled}) {
         if (*held == leaving) {
             *held = nullptr;
         }

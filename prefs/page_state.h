@@ -25,6 +25,9 @@ struct page_state_record {
     // the box that says why has gone.
     const alias_record* relabel = nullptr;
     std::string refused_label;
+    // The alias whose label was edited again so: that edit ended by the
+    // focus going elsewhere puts the text into the Alias box instead.
+    const alias_record* relabelled = nullptr;
     // Above 0 while the page itself changes the list's rows or selection:
     // those changes are no pick.
     int own_list_changes = 0;

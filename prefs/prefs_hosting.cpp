@@ -10,6 +10,7 @@
 #include "prefs/alias_page_ids.h"
 #include "prefs/page_dialog_proc.h"
 #include "prefs/page_dialogs.h"
+#include "prefs/page_removal.h"
 #include "prefs/page_rows.h"
 #include "prefs/page_state.h"
 
@@ -110,8 +111,9 @@ void remove_page() {
     remove_dialog(page_state.page_window);
     page_state.page_window = nullptr;
     page_state.list_window = nullptr;
-    // A sort holds while the page stays open.
+    // A sort, and an undo, hold while the page stays open.
     forget_row_order();
+    forget_last_removal();
 }
 
 void refresh_page_list() {

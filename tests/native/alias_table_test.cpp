@@ -3,6 +3,8 @@
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 
+#include <algorithm>
+
 #include "aliases/alias_record.h"
 #include "host_api/host_requests.h"
 #include "tests/native/alias_store_fixture.h"
@@ -149,6 +151,73 @@ TEST_F(alias_table_test, without_a_host_the_table_still_works) {
     EXPECT_TRUE(add_alias("/a", "1"));
     EXPECT_TRUE(remove_alias("/a"));
     EXPECT_TRUE(registry_host.requests.empty());
+}
+
+// What a watcher of the table heard: each record about to leave, with its
+// name read then (a released record would fail under the sanitizers), and
+// whether the host still held it; "+" for records about to come in.
+std::vector<std::string> heard;
+
+void hear(const alias_record* leaving) {
+    if (!leaving) {
+        heard.push_back("+");
+        return;
+    }
+    bool registered = std::find(registry_host.registered.begin(), registry_host.registered.end(), leaving) !=
+                      registry_host.registered.end();
+    heard.push_back(std::string(leaving->name) + (registered ? "" : " (unregistered)"));
+}
+
+class watched_table_test : public alias_store_test {
+protected:
+    void SetUp() override {
+        alias_store_test::SetUp();
+        heard.clear();
+        watch_alias_table(&hear);
+    }
+    void TearDown() override {
+        watch_alias_table(nullptr);
+        alias_store_test::TearDown();
+    }
+};
+
+// Records given by identity: of two names that differ only in letter case,
+// the one given goes, and the watcher hears of each record before it is
+// unregistered and released.
+TEST_F(watched_table_test, given_records_are_taken_out_by_identity_and_heard_of_first) {
+    start();
+    ASSERT_TRUE(add_alias("/brb", "be right back"));
+    ASSERT_TRUE(add_alias("/BRB", "BE RIGHT BACK"));
+    ASSERT_TRUE(add_alias("/hi", "hello"));
+    ASSERT_TRUE(add_alias("/ty", "thanks"));
+    heard.clear();
+    const alias_record* loud = alias_at(1);
+    const alias_record* renamed = replace_alias_record(loud, "/loud", "BE RIGHT BACK");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed, alias_at(3));
+    EXPECT_EQ(heard, (std::vector<std::string>{"/BRB", "+"}));
+    EXPECT_EQ(replace_alias_record(loud, "/x", "gone"), nullptr) << "a record the table no longer holds";
+    EXPECT_EQ(find_alias("/brb")->expansion, std::string("be right back"));
+
+    heard.clear();
+    const alias_record* leaving[] = {alias_at(2), alias_at(0), renamed};
+    EXPECT_EQ(remove_alias_records(leaving, 3), 3u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"/brb", "/ty", "/loud"})) << "in table order";
+    EXPECT_EQ(table(), (alias_list{{"/hi", "hello"}}));
+    EXPECT_EQ(registered(), table());
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
+    EXPECT_EQ(find_alias("/ty"), nullptr) << "the index by name knows they went";
+    EXPECT_NE(find_alias("/HI"), nullptr);
+
+    heard.clear();
+    EXPECT_EQ(add_aliases({{"/brb", "back"}, {"/bad", "x\x1a"}, {"/omw", "on my way"}}), 2u);
+    EXPECT_EQ(table(), (alias_list{{"/hi", "hello"}, {"/brb", "back"}, {"/omw", "on my way"}}));
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
+    EXPECT_EQ(heard, (std::vector<std::string>{"+", "+"}));
+
+    heard.clear();
+    stop();
+    EXPECT_EQ(heard, (std::vector<std::string>{"/hi", "/brb", "/omw"}));
 }
 
 }  // namespace

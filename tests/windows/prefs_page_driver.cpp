@@ -109,6 +109,60 @@ void press_key(HWND window, WPARAM key) {
     SendMessageA(window, WM_KEYUP, key, 0xC0000000);
 }
 
+void press_control_key(HWND window, WPARAM key) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE before = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    press_key(window, key);
+    keys[VK_CONTROL] = before;
+    SetKeyboardState(keys);
+}
+
+void press_key_in_loop(HWND dialog, HWND control, WPARAM key) {
+    for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+        MSG sent = {};
+        sent.hwnd = control;
+        sent.message = message;
+        sent.wParam = key;
+        sent.lParam = message == WM_KEYUP ? 0xC0000001 : 1;
+        if (!IsDialogMessageA(dialog, &sent)) {
+            TranslateMessage(&sent);
+            DispatchMessageA(&sent);
+        }
+        // The character that TranslateMessage posted, and what else was posted.
+        MSG posted;
+        while (PeekMessageA(&posted, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageA(dialog, &posted)) {
+                TranslateMessage(&posted);
+                DispatchMessageA(&posted);
+            }
+        }
+    }
+}
+
+static HWND list_header() {
+    return reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_GETHEADER, 0, 0));
+}
+
+void click_header(int column) {
+    RECT item = {};
+    ASSERT_TRUE(SendMessageA(list_header(), HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&item))) << column;
+    // Near its left edge: the wide expansion column runs past the list's edge.
+    LPARAM where = MAKELPARAM(item.left + 20, (item.top + item.bottom) / 2);
+    SendMessageA(list_header(), WM_MOUSEMOVE, 0, where);
+    SendMessageA(list_header(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageA(list_header(), WM_LBUTTONUP, 0, where);
+}
+
+int header_arrow(int column) {
+    HDITEMA item = {};
+    item.mask = HDI_FORMAT;
+    SendMessageA(list_header(), HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item));
+    return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+}
+
 bool edit_label(int row, const std::string& text, WPARAM key) {
     SetFocus(page_list());
     HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, row, 0));

@@ -42,6 +42,16 @@ std::vector<shown_tip_record> shown_tips();
 void pump_messages();
 // A key pressed and let go, sent to the window (WM_KEYDOWN, WM_KEYUP).
 void press_key(HWND window, WPARAM key);
+// The same with Ctrl held down (the thread's key state says so).
+void press_control_key(HWND window, WPARAM key);
+// A key pressed and let go on a control, handed out as a host's message
+// loop does: through IsDialogMessage of dialog, the window whose loop takes
+// the keys.
+void press_key_in_loop(HWND dialog, HWND control, WPARAM key);
+// A left click in the middle of a column's header.
+void click_header(int column);
+// The sort arrow a column's header shows: HDF_SORTUP, HDF_SORTDOWN or 0.
+int header_arrow(int column);
 // Edits a row's label in place as the user does, in the list's own edit
 // control: its text, then the key that ends the edit (Enter or Escape), then
 // the messages posted meanwhile. True when the edit control has gone.

@@ -11,7 +11,7 @@ set xlabel "aliases (N), 50-byte expansions"
 set ylabel "seconds (median)"
 set title "aliases.dll under Wine: start, first sent alias, save and page against N"
 set datafile missing "-"
-set key top left
+set key bottom right
 set grid
 plot data using 1:2 with linespoints lw 2 pt 7 lc rgb "#1f77b4" title "start", \
      data using 1:3 with linespoints lw 1 dt 2 pt 6 lc rgb "#1f77b4" title "start's floor: one ReadFile, one pass, first touch", \

@@ -249,7 +249,11 @@ def goal_rows(run, plot_made):
                          ("stop_s", "stop"), ("save_s", "save")):
         rows.append(("4", f"{what} at 1,000,000 / at 100,000",
                      run.paired((S, BIG_COUNT, figure), (S, G, figure)), 11,
-                     f"{what} {time_text(med(BIG_COUNT, figure))} against {time_text(med(G, figure))}"))
+                     f"{what} {time_text(med(BIG_COUNT, figure))} against {time_text(med(G, figure))}; the "
+                     f"benchmark host's registry (one call per alias at start and at stop) takes "
+                     f"{time_text(med(BIG_COUNT, 'host_register_s'))} against {time_text(med(G, 'host_register_s'))} "
+                     f"for the registrations, the fgets loop {time_text(med(BIG_COUNT, 'fgets_s'))} against "
+                     f"{time_text(med(G, 'fgets_s'))}"))
     rows.append(("5", "LoadLibrary of aliases.dll / start at 100,000 (shown, no limit)",
                  run.paired((S, G, "load_s"), (S, G, "start_s")), None,
                  f"LoadLibrary {time_text(med(G, 'load_s'))}"))

@@ -6,19 +6,10 @@
 #include <string>
 
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_file_stream.h"
 #include "host_api/host_interface.h"
 
 struct file_ops_record;
-
-// Where the reader hands the pairs it reads: first how many there are and
-// the bytes of their strings with their NULs, then each pair, then the end.
-// take answers false for a pair it could not keep (memory ran out).
-struct alias_pair_sink_record {
-    void* context;
-    void (*prepare)(void* context, size_t count, size_t text_bytes);
-    bool (*take)(void* context, const alias_line_pair_record& pair);
-    void (*finish)(void* context);
-};
 
 // Reads the alias file of data_directory (the directory string followed
 // directly by "alias.txt") and hands every alias in it to sink.

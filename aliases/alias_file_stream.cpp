@@ -10,11 +10,6 @@ constexpr size_t stream_buffer_bytes = 65536;
 
 namespace {
 
-struct piece_size_record {
-    size_t pairs = 0;
-    size_t text_bytes = 0;
-};
-
 struct taking_piece_record {
     alias_file_stream_record* stream;
     whole_read_check_record check;
@@ -22,20 +17,16 @@ struct taking_piece_record {
 
 }  // namespace
 
-static void count_pair(void* context, const alias_line_pair_record& pair) {
-    auto* size = static_cast<piece_size_record*>(context);
-    ++size->pairs;
-    size->text_bytes += pair.name.size() + 1 + pair.expansion.size() + 1;
-}
-
 static void take_and_check_pair(void* context, const alias_line_pair_record& pair) {
     auto* taking = static_cast<taking_piece_record*>(context);
     check_pair_read_whole(taking->check, pair);
-    const alias_stream_sink_record& sink = taking->stream->sink;
-    sink.take(sink.context, pair);
+    alias_file_stream_record& stream = *taking->stream;
+    if (!stream.sink.take(stream.sink.context, pair)) {
+        stream.whole = false;
+    }
 }
 
-void start_alias_file_stream(alias_file_stream_record& stream, const alias_stream_sink_record& sink) {
+void start_alias_file_stream(alias_file_stream_record& stream, const alias_pair_sink_record& sink) {
     stream = alias_file_stream_record{};
     stream.sink = sink;
 }
@@ -59,23 +50,6 @@ char* alias_file_stream_room(alias_file_stream_record& stream, size_t* room) {
     return stream.buffer.data() + stream.end;
 }
 
-// Tells the sink the size of the first piece, once it holds a pair, the end
-// of the text or the whole file. False while it holds none of them.
-static bool tell_first_piece(alias_file_stream_record& stream, std::string_view piece, bool last) {
-    if (stream.first_piece_told) {
-        return true;
-    }
-    piece_size_record size;
-    bool text_ended = false;
-    size_t taken = visit_alias_pairs(piece, last, &count_pair, &size, &text_ended);
-    if (taken == 0 && !last && !text_ended) {
-        return false;
-    }
-    stream.sink.first_piece(stream.sink.context, size.pairs, size.text_bytes, taken, last || text_ended);
-    stream.first_piece_told = true;
-    return true;
-}
-
 void alias_file_stream_filled(alias_file_stream_record& stream, size_t got) {
     bool last = got == 0;
     stream.end += got;
@@ -96,9 +70,6 @@ void alias_file_stream_filled(alias_file_stream_record& stream, size_t got) {
         }
     }
     std::string_view piece(stream.buffer.data() + stream.begin, stream.end - stream.begin);
-    if (!tell_first_piece(stream, piece, last)) {
-        return;
-    }
     // The piece's own check: a piece that begins with the bytes of a
     // byte-order mark past the file's start begins with a name.
     whole_read_check_record check = {piece.data(), piece.data() + piece.size(), true};

@@ -12,13 +12,11 @@
 
 #include "aliases/alias_file_format.h"
 
-struct alias_stream_sink_record {
+// Where the reader hands each pair it reads, in order. take answers false
+// for a pair it could not keep (memory ran out).
+struct alias_pair_sink_record {
     void* context;
-    // Once, before the first pair: the pairs of the first piece read, the
-    // bytes of their strings with their NULs, the bytes they took, and
-    // whether that piece is the whole file.
-    void (*first_piece)(void* context, size_t pairs, size_t text_bytes, size_t bytes, bool whole_file);
-    alias_pair_visit_fn take;
+    bool (*take)(void* context, const alias_line_pair_record& pair);
 };
 
 struct alias_file_stream_record {
@@ -27,18 +25,18 @@ struct alias_file_stream_record {
     size_t end = 0;
     bool started = false;          // the byte-order mark was looked for
     bool byte_order_mark = false;  // the file began with one
-    bool first_piece_told = false;
     bool text_ended = false;  // a 0x1A ended the text, or the file ended
-    bool whole = true;        // every byte so far would be written back
-    alias_stream_sink_record sink;
+    bool whole = true;        // every byte so far was kept and would be written back
+    alias_pair_sink_record sink;
 };
 
 // Readies stream for a new file; may throw std::bad_alloc.
-void start_alias_file_stream(alias_file_stream_record& stream, const alias_stream_sink_record& sink);
+void start_alias_file_stream(alias_file_stream_record& stream, const alias_pair_sink_record& sink);
 // Room for the next read (at least one byte, in *room); may throw std::bad_alloc.
 char* alias_file_stream_room(alias_file_stream_record& stream, size_t* room);
 // got bytes came into the room; 0 at the end of the file. Hands on every
 // pair that is complete.
 void alias_file_stream_filled(alias_file_stream_record& stream, size_t got);
-// After the end: whether saving the pairs handed on gives every byte back.
+// After the end: whether every pair was kept and saving them gives every
+// byte back.
 bool alias_file_stream_read_whole(const alias_file_stream_record& stream);

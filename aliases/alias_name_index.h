@@ -22,9 +22,11 @@ void drop_alias_name_index();
 // null. Only while the index is built.
 alias_record* find_indexed_alias(const char* name);
 
-// A record appended at the end of the table: it becomes its name's record
-// unless an earlier one has the name. Drops the index when memory runs out.
-void index_appended_alias(alias_record* record);
+// The last of the table's count records was just appended: it becomes its
+// name's record unless an earlier one has the name. When the index is full
+// it is built anew, twice the size, from the records. Drops the index when
+// memory runs out.
+void index_appended_alias(const alias_record* const* records, size_t count);
 // Whether an alias appended earlier was shadowed by an earlier one of its
 // name: only then can taking out a name's record leave another behind.
 bool alias_name_index_has_shadowed();

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "aliases/alias_record.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ALIAS_RECORD_POISON 1
 #elif defined(__has_feature)
@@ -15,85 +17,68 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+// The first chunk is small, so that a few aliases take little more than
+// their own bytes; each next one is twice the last, up to a size large
+// enough that its allocation is a small part of its records and small
+// enough that the last chunk's unused room is a small part of the heap.
+constexpr size_t first_chunk_bytes = 1024;
+constexpr size_t largest_chunk_bytes = 65536;
+// A record whose strings take more than this gets a block of its own, so
+// that a chunk is never left mostly empty.
+constexpr size_t largest_chunked_text = largest_chunk_bytes / 4;
+
+// [records_end, texts_begin) is the chunk's free room. It always keeps one
+// byte, so that a chunked record's strings never begin right after it, as
+// those of a record of its own block do (record_has_own_block).
+struct alias_record_chunk_record {
+    alias_record_chunk_record* next;
+    size_t size;  // its bytes, this record included
+    char* records_end;
+    char* texts_begin;
+};
+
 namespace {
 
-// One heap block shared by the records of a start: the records side by
-// side, then their strings. A loaded alias then costs its record and its
-// strings and no heap header of its own, and the start makes one allocation
-// instead of one per alias.
-struct shared_block_record {
-    shared_block_record* next;
-    size_t live;  // records made from it and not yet released
-    char* records_end;
-    char* next_record;
-    char* next_text;
-    char* end;
-};
+constexpr size_t chunk_header_bytes = (sizeof(alias_record_chunk_record) + alignof(alias_record) - 1) /
+                                      alignof(alias_record) * alignof(alias_record);
 
-struct alias_records_record {
-    shared_block_record* blocks = nullptr;   // every block with a record still held
-    shared_block_record* filling = nullptr;  // the block new records come from, if any
-};
-
-alias_records_record alias_records;
-
-constexpr size_t shared_header_size =
-    (sizeof(shared_block_record) + alignof(alias_record) - 1) / alignof(alias_record) *
-    alignof(alias_record);
-
-char* block_bytes(shared_block_record* block) {
-    return reinterpret_cast<char*>(block);
-}
-
-bool holds(shared_block_record* block, const alias_record* record) {
-    auto at = reinterpret_cast<uintptr_t>(record);
-    return at >= reinterpret_cast<uintptr_t>(block_bytes(block) + shared_header_size) &&
-           at < reinterpret_cast<uintptr_t>(block->records_end);
-}
-
-void free_shared_block(shared_block_record* block) {
-    for (shared_block_record** link = &alias_records.blocks; *link; link = &(*link)->next) {
-        if (*link == block) {
-            *link = block->next;
-            break;
-        }
+// A chunk after next (null for the first) with room for a record and
+// text_size bytes of strings.
+alias_record_chunk_record* new_chunk(alias_record_chunk_record* next, size_t text_size) {
+    size_t size = next ? next->size * 2 : first_chunk_bytes;
+    size = size < largest_chunk_bytes ? size : largest_chunk_bytes;
+    while (size <= chunk_header_bytes + sizeof(alias_record) + text_size) {
+        size *= 2;
     }
-    std::free(block);
-}
-
-void stop_filling() {
-    shared_block_record* block = alias_records.filling;
-    alias_records.filling = nullptr;
-    if (block && block->live == 0) {
-        free_shared_block(block);
-    }
-}
-
-// Room for one record and text_size bytes of strings (at *text) from the
-// filling block, or null when it has none.
-char* take_room(size_t text_size, char** text) {
-    shared_block_record* block = alias_records.filling;
-    if (!block || block->next_record == block->records_end ||
-        text_size > static_cast<size_t>(block->end - block->next_text)) {
+    auto* bytes = static_cast<char*>(std::malloc(size));
+    if (!bytes) {
         return nullptr;
     }
-    char* record = block->next_record;
-    block->next_record += sizeof(alias_record);
-    *text = block->next_text;
-    block->next_text += text_size;
-    ++block->live;
-    if (block->next_record == block->records_end) {
-        alias_records.filling = nullptr;
+    auto* chunk = reinterpret_cast<alias_record_chunk_record*>(bytes);
+    chunk->next = next;
+    chunk->size = size;
+    chunk->records_end = bytes + chunk_header_bytes;
+    chunk->texts_begin = bytes + size;
+    return chunk;
+}
+
+bool has_room(const alias_record_chunk_record* chunk, size_t text_size) {
+    return chunk && static_cast<size_t>(chunk->texts_begin - chunk->records_end) > sizeof(alias_record) + text_size;
+}
+
+void free_chunks(alias_record_chunks_record& chunks) {
+    while (chunks.chunks) {
+        alias_record_chunk_record* next = chunks.chunks->next;
+        std::free(chunks.chunks);
+        chunks.chunks = next;
     }
-    return record;
 }
 
 // Tells the sanitizer that a released record's bytes are gone, although
-// its block lives on.
+// its chunk lives on.
 void poison_released(alias_record* record) {
 #if defined(ALIAS_RECORD_POISON)
-    size_t text_size = static_cast<size_t>(record->expansion - record->name) +
-                       std::strlen(record->expansion) + 1;
+    size_t text_size = static_cast<size_t>(record->expansion - record->name) + std::strlen(record->expansion) + 1;
     ASAN_POISON_MEMORY_REGION(record->name, text_size);
     ASAN_POISON_MEMORY_REGION(record, sizeof *record);
 #else
@@ -103,45 +88,38 @@ void poison_released(alias_record* record) {
 
 }  // namespace
 
-bool share_alias_record_block(size_t count, size_t text_bytes) {
-    stop_filling();
-    if (count == 0) {
-        return true;
+alias_record* make_chunked_alias_record(alias_record_chunks_record& chunks, std::string_view name,
+                                        std::string_view expansion, alias_callback_fn callback) {
+    if (name.size() > largest_chunked_text || expansion.size() > largest_chunked_text - name.size()) {
+        return make_alias_record(name, expansion, callback);
     }
-    size_t room = SIZE_MAX - shared_header_size - text_bytes;
-    if (text_bytes > SIZE_MAX - shared_header_size || count > room / sizeof(alias_record)) {
-        return false;
-    }
-    size_t records_size = count * sizeof(alias_record);
-    char* bytes = static_cast<char*>(std::malloc(shared_header_size + records_size + text_bytes));
-    if (!bytes) {
-        return false;
-    }
-    auto* block = reinterpret_cast<shared_block_record*>(bytes);
-    block->live = 0;
-    block->next_record = bytes + shared_header_size;
-    block->records_end = block->next_record + records_size;
-    block->next_text = block->records_end;
-    block->end = block->next_text + text_bytes;
-    block->next = alias_records.blocks;
-    alias_records.blocks = block;
-    alias_records.filling = block;
-    return true;
-}
-
-char* take_shared_record_room(size_t text_size, char** text) {
-    return take_room(text_size, text);
-}
-
-bool release_shared_record(alias_record* record) {
-    for (shared_block_record* block = alias_records.blocks; block; block = block->next) {
-        if (holds(block, record)) {
-            poison_released(record);
-            if (--block->live == 0 && block != alias_records.filling) {
-                free_shared_block(block);
-            }
-            return true;
+    size_t text_size = name.size() + 1 + expansion.size() + 1;
+    if (!has_room(chunks.chunks, text_size)) {
+        alias_record_chunk_record* chunk = new_chunk(chunks.chunks, text_size);
+        if (!chunk) {
+            return nullptr;
         }
+        chunks.chunks = chunk;
     }
-    return false;
+    alias_record_chunk_record* chunk = chunks.chunks;
+    auto* record = reinterpret_cast<alias_record*>(chunk->records_end);
+    chunk->records_end += sizeof(alias_record);
+    chunk->texts_begin -= text_size;
+    fill_alias_record(record, chunk->texts_begin, name, expansion, callback);
+    ++chunks.live;
+    return record;
+}
+
+void release_alias_record(alias_record_chunks_record& chunks, alias_record* record) {
+    if (!record) {
+        return;
+    }
+    if (record_has_own_block(record)) {
+        free_alias_record(record);
+        return;
+    }
+    poison_released(record);
+    if (--chunks.live == 0) {
+        free_chunks(chunks);
+    }
 }

@@ -1,26 +1,30 @@
-// One heap block shared by the records of a start: the records side by
-// side, then their strings. A loaded alias then costs its record and its
-// strings and no heap header of its own, and a start of 100,000 aliases
-// makes one allocation instead of one per alias. Without a shared block
-// every record gets a block of its own (alias_record.h): the plain version,
-// which a fuzz target holds this one to.
+// The records read at start, in chunks the table owns: each chunk holds
+// records side by side from its front and their strings from its back, so
+// that a loaded alias costs its record and its strings and no heap header
+// of its own, and 100,000 aliases take some 140 allocations instead of
+// 100,000. The chunks grow from 1 KB to 64 KB, each twice the last. The chunks are released together, with the last of their
+// records. A record too long for a chunk, and every record made after the
+// start, has a block of its own (make_alias_record, alias_record.h): the
+// plain version, which a fuzz target holds this one to.
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "host_api/host_interface.h"
 
-// Lets the next count records that make_alias_record makes share one heap
-// block, with room for text_bytes of their strings (alias_record_text_bytes
-// of each): what the start does. A record that does not fit gets a block of
-// its own; a shared block is released with the last of its records. Ends
-// any earlier sharing; count 0 only ends it. False when memory runs out:
-// records then get blocks of their own.
-bool share_alias_record_block(size_t count, size_t text_bytes);
+struct alias_record_chunk_record;
 
-// Room for one record and text_size bytes of its strings (at *text) from the
-// block being shared, or null when there is none or it is full.
-char* take_shared_record_room(size_t text_size, char** text);
-// Gives a record's room back to its shared block, releasing the block with
-// its last record. False, doing nothing, for a record of no shared block.
-bool release_shared_record(alias_record* record);
+struct alias_record_chunks_record {
+    alias_record_chunk_record* chunks = nullptr;  // the newest first; new records come from it
+    size_t live = 0;                              // records of the chunks not yet released
+};
+
+// A record named name (with its "/") with its own copy of expansion, from
+// the chunks (a new chunk when the newest is full), or in a block of its
+// own when it is too long for a chunk. Null when memory runs out.
+alias_record* make_chunked_alias_record(alias_record_chunks_record& chunks, std::string_view name,
+                                        std::string_view expansion, alias_callback_fn callback);
+// Releases a record of the chunks or of its own block; the chunks go with
+// the last of their records.
+void release_alias_record(alias_record_chunks_record& chunks, alias_record* record);

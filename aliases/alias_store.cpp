@@ -3,23 +3,10 @@
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_warnings.h"
-#include "aliases/alias_record_block.h"
 #include "aliases/alias_table.h"
 
-// The start's pairs, in one block that all their records and strings share
-// (alias_record.h): the table is sized once and a loaded alias costs no
-// heap header of its own.
-static void prepare_for_pairs(void*, size_t count, size_t text_bytes) {
-    reserve_aliases(count);
-    share_alias_record_block(count, text_bytes);
-}
-
 static bool append_pair(void*, const alias_line_pair_record& pair) {
-    return append_alias(pair.name, pair.expansion);
-}
-
-static void end_of_pairs(void*) {
-    share_alias_record_block(0, 0);
+    return append_loaded_alias(pair.name, pair.expansion);
 }
 
 namespace {
@@ -31,7 +18,7 @@ bool file_lags = false;
 
 void load_aliases(const char* data_directory) {
     file_lags = false;
-    alias_pair_sink_record sink = {nullptr, &prepare_for_pairs, &append_pair, &end_of_pairs};
+    alias_pair_sink_record sink = {nullptr, &append_pair};
     read_alias_file(data_directory, sink);
 }
 

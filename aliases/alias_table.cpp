@@ -7,12 +7,14 @@
 
 #include "aliases/alias_name_index.h"
 #include "aliases/alias_record.h"
+#include "aliases/alias_record_block.h"
 #include "host_api/host_requests.h"
 
 namespace {
 
 struct alias_table_record {
     std::vector<alias_record*> records;
+    alias_record_chunks_record loaded;  // the records read at start
     alias_callback_fn callback = nullptr;
 };
 
@@ -30,7 +32,7 @@ void tell_watcher(const alias_record* leaving) {
 // Unregisters and releases a record the table no longer lists.
 void release_record(alias_record* record) {
     send_request("editAliasUnregister", record);
-    free_alias_record(record);
+    release_alias_record(alias_table->loaded, record);
 }
 
 }  // namespace
@@ -78,8 +80,10 @@ alias_record* find_alias_walking(const char* name) {
     return nullptr;
 }
 
-// The index is built at the first lookup, not at the start, so that a
-// start pays nothing for it; without memory for it the table is walked.
+// The index is built at the first lookup, in one pass over the table (a
+// start that indexed each alias as it came would reach for a slot at random
+// for each, and again each time the index grows); without memory for it
+// the table is walked.
 alias_record* find_alias(const char* name) {
     if (!alias_table || !name) {
         return nullptr;
@@ -105,15 +109,15 @@ bool reserve_aliases(size_t count) {
     return true;
 }
 
-// Room for one more alias. The start reserves the table's exact size; an
-// add past it grows the table by an eighth, not by one, so that every add
-// after a start does not copy the whole table.
+// Room for one more alias. The table grows by half when full, so that a
+// start of 100,000 aliases copies it some 30 times, not 100,000, and holds
+// at most a third of it unused.
 static bool reserve_one_alias() {
     std::vector<alias_record*>& records = alias_table->records;
     if (records.size() < records.capacity()) {
         return true;
     }
-    return reserve_aliases(records.size() / 8 + 1);
+    return reserve_aliases(records.size() / 2 + 16);
 }
 
 // Hands a new record to the host and appends it; the room was made before
@@ -122,7 +126,7 @@ static void register_and_append(alias_record* record) {
     tell_watcher(nullptr);
     send_request("editAliasRegister", record);
     alias_table->records.push_back(record);
-    index_appended_alias(record);
+    index_appended_alias(alias_table->records.data(), alias_table->records.size());
 }
 
 bool append_alias(std::string_view name, std::string_view expansion) {
@@ -131,6 +135,18 @@ bool append_alias(std::string_view name, std::string_view expansion) {
         return false;
     }
     alias_record* record = make_alias_record(name, expansion, alias_table->callback);
+    if (!record) {
+        return false;
+    }
+    register_and_append(record);
+    return true;
+}
+
+bool append_loaded_alias(std::string_view name, std::string_view expansion) {
+    if (!alias_table || !reserve_one_alias()) {
+        return false;
+    }
+    alias_record* record = make_chunked_alias_record(alias_table->loaded, name, expansion, alias_table->callback);
     if (!record) {
         return false;
     }

@@ -28,12 +28,15 @@ alias_record* find_alias(const char* name);
 // find_alias does when memory for the index runs out.
 alias_record* find_alias_walking(const char* name);
 
-// Makes room for count more aliases. False when memory runs out or there is
-// no table.
-bool reserve_aliases(size_t count);
 // Registers name (with its "/") with expansion and appends it. False,
 // changing nothing, when there is no table or memory runs out.
 bool append_alias(std::string_view name, std::string_view expansion);
+// The same for an alias read from the alias file at start: its record
+// comes from the table's chunks (alias_record_block.h).
+bool append_loaded_alias(std::string_view name, std::string_view expansion);
+// Makes room for count more aliases. False when memory runs out or there is
+// no table.
+bool reserve_aliases(size_t count);
 // Unregisters, takes out and releases the first alias of that name (with
 // its "/"). False when no alias has that name.
 bool take_out_alias(const char* name);

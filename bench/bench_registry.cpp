@@ -21,8 +21,9 @@ void reset_bench_registry(size_t count) {
 }
 
 static size_t slot_of(const alias_record* record) {
-    auto key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record) >> 2);
-    return (key * 2654435761u) & (bench_registry.slots.size() - 1);
+    // The top bits of the product: its low bits follow the address's.
+    auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record) >> 2);
+    return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> 32) & (bench_registry.slots.size() - 1);
 }
 
 // The slot holding record; else, with for_insert, the first slot on its

@@ -21,6 +21,9 @@ import sys
 
 GOAL_COUNT = 100000
 GOAL_SIZE = 50
+BIG_COUNT = 1000000
+PAGE_COUNTS = (100, 100000)
+PAGE_LIMIT_S = 0.1
 
 
 def read_windows(path):
@@ -42,6 +45,11 @@ def read_windows(path):
         f["save_s"] = {r: max(add[r], delete[r]) for r in reps}
         f["save_over_fwrite"] = {r: max(add[r] / fa[r], delete[r] / fd[r]) for r in reps if fa[r] and fd[r]}
         f["fwrite_s"] = {r: (fa[r] + fd[r]) / 2 for r in reps}
+        start, first = f.get("start_s", {}), f.get("first_sent_s", {})
+        f["start_first_sent_s"] = {r: start[r] + first[r] for r in start.keys() & first.keys()}
+        # The page's figures against its limit, as ratios like the others.
+        for figure in ("page_first_s", "page_again_s"):
+            f[figure + "_over_limit"] = {r: v / PAGE_LIMIT_S for r, v in f.get(figure, {}).items()}
     return figures
 
 
@@ -137,11 +145,12 @@ def markdown_table(header, rows):
 def windows_tables(run):
     cases = sorted(run.figures)
     med = run.median
-    start_rows, save_rows, expand_rows = [], [], []
+    start_rows, save_rows, expand_rows, page_rows = [], [], [], []
     for size, count in cases:
         k = (size, count)
         case = [f"{size} B", f"{count:,}"]
         start_rows.append(case + [
+            time_text(med(*k, "load_s")),
             time_text(med(*k, "start_s")), time_text(med(*k, "fgets_s")),
             ratio_text(run.ratio_median((*k, "start_s"), (*k, "fgets_s"))),
             time_text(med(*k, "floor_s")),
@@ -149,6 +158,7 @@ def windows_tables(run):
             time_text(med(*k, "floor_read_s")), time_text(med(*k, "floor_pass_s")),
             time_text(med(*k, "floor_touch_s")), time_text(med(*k, "host_register_s")),
             time_text(med(*k, "first_sent_s")),
+            ratio_text(run.ratio_median((*k, "start_first_sent_s"), (*k, "fgets_s"))),
             bytes_text(med(*k, "heap_bytes")), bytes_text(med(*k, "file_bytes")),
             ratio_text(run.ratio_median((*k, "heap_bytes"), (*k, "file_bytes"))),
         ])
@@ -157,6 +167,9 @@ def windows_tables(run):
             time_text(med(*k, "fwrite_s")), ratio_text(median(list(run.series(*k, "save_over_fwrite").values()))),
             time_text(med(*k, "stop_s")),
         ])
+        if run.series(*k, "page_first_s"):
+            page_rows.append(case + [time_text(med(*k, "page_first_s")), time_text(med(*k, "page_host_window_s")),
+                                     time_text(med(*k, "page_again_s"))])
         expand_rows.append(case + [
             time_text(med(*k, "expand_first_s")), time_text(med(*k, "expand_middle_s")),
             time_text(med(*k, "expand_last_s")), time_text(med(*k, "expand_miss_s")),
@@ -164,19 +177,25 @@ def windows_tables(run):
             ratio_text(run.ratio_median((*k, "expand_miss_s"), (*k, "compare_n_s"))),
         ])
     reps = max((len(s) for f in run.figures.values() for s in f.values()), default=0)
+    big_reps = len(run.series(GOAL_SIZE, BIG_COUNT, "start_s"))
     text = ["### Windows (aliases.dll as it ships, under Wine, 32-bit)\n",
-            f"Medians of {reps} repetitions; each ratio is the median of the ratios paired per repetition.\n",
-            "Start, its floors and the heap:\n",
-            markdown_table(["expansion", "N", "start", "fgets loop", "start / fgets", "floor",
+            f"Medians of {reps} repetitions ({big_reps} at {BIG_COUNT:,} aliases); each ratio is the median "
+            "of the ratios paired per repetition.\n",
+            "Loading the DLL, the start, its floors and the heap:\n",
+            markdown_table(["expansion", "N", "LoadLibrary", "start", "fgets loop", "start / fgets", "floor",
                             "start / floor", "floor: ReadFile", "floor: pass", "floor: first touch",
                             "benchmark host's registry", "first sent alias after the start",
-                            "heap held", "alias.txt", "heap / file"], start_rows),
+                            "(start + first sent) / fgets", "heap held", "alias.txt", "heap / file"], start_rows),
             "Changes, each ending in a save, beside one fwrite + flush of the same bytes just before each:\n",
             markdown_table(["expansion", "N", "/addalias", "/delalias", "fwrite + flush",
                             "save / fwrite (slower)", "stop"], save_rows),
             "A sent alias found first, in the middle, last, or not at all, beside the benchmark's comparison loop over the N names:\n",
             markdown_table(["expansion", "N", "expand first", "middle", "last", "miss",
-                            "comparison loop × N", "miss / loop"], expand_rows)]
+                            "comparison loop × N", "miss / loop"], expand_rows),
+            "The page in the stand-in host's preferences window, from \"prefsShow\" to the list of every alias drawn:\n",
+            markdown_table(["expansion", "N", "first show (the host's window opened)",
+                            "of which the host's: an empty window of its size shown", "show again after a hide"],
+                           page_rows)]
     return "\n".join(text)
 
 
@@ -211,39 +230,59 @@ def goal_rows(run, plot_made):
         f"{bytes_text(med(G, 'record_bytes'))} {time_text(med(G, 'floor_touch_s'))}); of the start, "
         f"the benchmark host's registry takes {time_text(med(G, 'host_register_s'))}, and the start holds "
         f"{bytes_text(med(G, 'heap_bytes'))} of heap after it")
-    rows.append(("1", "start at 100,000 / fgets loop",
+    rows.append(("1", "start + the first sent alias at 100,000 / fgets loop",
+                 run.paired((S, G, "start_first_sent_s"), (S, G, "fgets_s")), 0.85,
+                 f"start {time_text(med(G, 'start_s'))}, first sent alias {time_text(med(G, 'first_sent_s'))}, "
+                 f"fgets loop {time_text(med(G, 'fgets_s'))}"))
+    rows.append(("2", "start at 100,000 / fgets loop",
                  run.paired((S, G, "start_s"), (S, G, "fgets_s")), 0.65, start_note))
-    rows.append(("1", "start at 100,000 / floor (one ReadFile into a warm buffer, one pass, first touch of the records' bytes)",
+    rows.append(("2", "start at 100,000 / floor (one ReadFile into a warm buffer, one pass, first touch of the records' bytes)",
                  run.paired((S, G, "start_s"), (S, G, "floor_s")), 1.4, start_note))
+    for count in PAGE_COUNTS:
+        for figure, what in (("page_first_s", "first show"), ("page_again_s", "show again after a hide")):
+            rows.append(("3", f"page at {count:,}, {what} / 100 ms",
+                         list(run.series(S, count, figure + "_over_limit").values()), 1.0,
+                         f"the page at {count:,}: first show {time_text(med(count, 'page_first_s'))} (an empty "
+                         f"window of the host's size alone {time_text(med(count, 'page_host_window_s'))}), again "
+                         f"{time_text(med(count, 'page_again_s'))}"))
+    for figure, what in (("start_s", "start"), ("first_sent_s", "first sent alias after the start"),
+                         ("stop_s", "stop"), ("save_s", "save")):
+        rows.append(("4", f"{what} at 1,000,000 / at 100,000",
+                     run.paired((S, BIG_COUNT, figure), (S, G, figure)), 11,
+                     f"{what} {time_text(med(BIG_COUNT, figure))} against {time_text(med(G, figure))}; the "
+                     f"benchmark host's registry (one call per alias at start and at stop) takes "
+                     f"{time_text(med(BIG_COUNT, 'host_register_s'))} against {time_text(med(G, 'host_register_s'))} "
+                     f"for the registrations, the fgets loop {time_text(med(BIG_COUNT, 'fgets_s'))} against "
+                     f"{time_text(med(G, 'fgets_s'))}"))
+    rows.append(("5", "LoadLibrary of aliases.dll / start at 100,000 (shown, no limit)",
+                 run.paired((S, G, "load_s"), (S, G, "start_s")), None,
+                 f"LoadLibrary {time_text(med(G, 'load_s'))}"))
     expand_note = (
         "at 100,000 the middle alias takes "
         f"{time_text(med(G, 'expand_middle_s'))}, the last {time_text(med(G, 'expand_last_s'))}, a miss "
         f"{time_text(med(G, 'expand_miss_s'))}, against {time_text(med(10, 'expand_first_s'))} for the first "
-        f"at 10; the comparison loop over the 100,000 names alone takes {time_text(med(G, 'compare_n_s'))}")
+        f"at 10")
     for place in ("first", "middle", "last", "miss"):
-        rows.append(("2", f"expansion at 100,000, {place} / first alias's expansion at 10",
+        rows.append(("6", f"expansion at 100,000, {place} / first alias's expansion at 10",
                      run.paired((S, G, f"expand_{place}_s"), (S, 10, "expand_first_s")), 1.25, expand_note))
-    rows.append(("3", "heap held at 100,000 / alias.txt",
+    rows.append(("7", "heap held at 100,000 / alias.txt",
                  run.paired((S, G, "heap_bytes"), (S, G, "file_bytes")), 1.6,
                  f"{bytes_text(med(G, 'heap_bytes'))} held for a file of {bytes_text(med(G, 'file_bytes'))}"))
     fwrites = sorted(run.series(S, G, "fwrite_add_s").values()) + sorted(run.series(S, G, "fwrite_delete_s").values())
-    rows.append(("4", "save at 100,000 (the slower of /addalias and /delalias) / fwrite + flush just before it",
+    rows.append(("8", "save at 100,000 (the slower of /addalias and /delalias) / fwrite + flush just before it",
                  list(run.series(S, G, "save_over_fwrite").values()), 1.2,
                  f"/addalias {time_text(med(G, 'add_s'))}, /delalias {time_text(med(G, 'delete_s'))}, the bare "
                  f"write {time_text(min(fwrites) if fwrites else None)} to {time_text(max(fwrites) if fwrites else None)} "
                  f"over the repetitions; the save writes a new file, flushes it and puts it in place, the bare write "
                  f"rewrites a file in place"))
-    rows.append(("5", "start at 100,000 / at 10,000",
+    rows.append(("9", "start at 100,000 / at 10,000",
                  run.paired((S, G, "start_s"), (S, 10000, "start_s")), 10.5,
                  f"{time_text(med(G, 'start_s'))} against {time_text(med(10000, 'start_s'))}"))
-    rows.append(("5", "save at 100,000 / at 10,000",
+    rows.append(("9", "save at 100,000 / at 10,000",
                  run.paired((S, G, "save_s"), (S, 10000, "save_s")), 10.5,
                  f"{time_text(med(G, 'save_s'))} against {time_text(med(10000, 'save_s'))}"))
-    rows.append(("6", "miss at 100,000 / the benchmark's own comparison loop over the 100,000 names",
-                 run.paired((S, G, "expand_miss_s"), (S, G, "compare_n_s")), None,
-                 "the floor is a plain loop written in the benchmark"))
-    rows.append(("7", "plot of start and save against N beside their floors", [], None,
-                 "made" if plot_made else "gnuplot did not make the plot"))
+    rows.append(("10", "plot of the start, the first sent alias, the save and the page against N beside their floors",
+                 [], None, "made" if plot_made else "gnuplot did not make the plot"))
     return rows
 
 
@@ -251,9 +290,9 @@ def goals_text(run, plot_made):
     table, notes = [], []
     for number, goal, ratios, limit, note in goal_rows(run, plot_made):
         low, mid = (min(ratios), median(ratios)) if ratios else (None, None)
-        if number == "6":
-            met = "yes"
-        elif number == "7":
+        if number == "5":
+            met = "shown"
+        elif number == "10":
             met = "yes" if plot_made else "**no**"
         elif mid is None:
             met = "-"
@@ -277,13 +316,15 @@ def goals_text(run, plot_made):
 
 
 def plot_data(run):
-    lines = ["# N start floor fgets save fwrite (medians, seconds)"]
+    lines = ["# N start floor fgets save fwrite first_sent page_first page_again (medians, seconds; - none)"]
     for size, count in sorted(run.figures):
         if size != GOAL_SIZE:
             continue
         values = [run.median(size, count, f) for f in ("start_s", "floor_s", "fgets_s", "save_s", "fwrite_s")]
+        extra = [run.median(size, count, f) for f in ("first_sent_s", "page_first_s", "page_again_s")]
         if None not in values:
-            lines.append(" ".join([str(count)] + [f"{v:.9g}" for v in values]))
+            lines.append(" ".join([str(count)] + [f"{v:.9g}" for v in values] +
+                                  ["-" if v is None else f"{v:.9g}" for v in extra]))
     return "\n".join(lines) + "\n"
 
 

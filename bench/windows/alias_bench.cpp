@@ -18,6 +18,7 @@
 #include "bench/bench_registry.h"
 #include "bench/windows/bench_host.h"
 #include "bench/windows/heap_bytes.h"
+#include "bench/windows/page_timing.h"
 #include "host/stand_in_host.h"
 
 namespace {
@@ -25,10 +26,25 @@ namespace {
 struct bench_options_record {
     std::vector<bench_case_record> cases;
     int repetitions = 9;
+    // Cases of a million aliases or more run in the first repetitions only.
+    int big_repetitions = 3;
+    // Another build of aliases.dll, run right after the shipped one in
+    // every repetition of every case, its lines marked "compared".
+    std::string compared_plugin;
 };
 
+// Whether run_repetition shows the page (--no-page: not).
+bool show_page = true;
+
+constexpr size_t big_count = 1000000;
+// The page is shown at these counts and below.
+constexpr size_t largest_page_count = 100000;
+
+// "windows" for the shipped aliases.dll, "compared" for the other build.
+const char* platform_label = "windows";
+
 void print_figure(const bench_case_record& c, int rep, const char* figure, double value) {
-    std::printf("windows\t%u\t%u\t%d\t%s\t%.9g\n", static_cast<unsigned>(c.expansion_size),
+    std::printf("%s\t%u\t%u\t%d\t%s\t%.9g\n", platform_label, static_cast<unsigned>(c.expansion_size),
                 static_cast<unsigned>(c.count), rep, figure, value);
     std::fflush(stdout);
 }
@@ -273,11 +289,14 @@ void measure_saves(const bench_case_record& c, int rep, case_files_record& files
 
 // One repetition of a case: the DLL loaded afresh, every figure beside its
 // floor, the DLL unloaded.
-void run_repetition(const bench_case_record& c, int rep, case_files_record& files) {
+void run_repetition(const bench_case_record& c, int rep, case_files_record& files, const std::string& plugin) {
     stand_in_host = stand_in_host_record{};
-    if (!load_plugin_module(plugin_path_beside_program().c_str())) {
+    bool loaded = false;
+    double load_s = time_once([&] { loaded = load_plugin_module(plugin.c_str()); });
+    if (!loaded) {
         fail(c, "cannot load aliases.dll");
     }
+    print_figure(c, rep, "load_s", load_s);
     send_bench_load(files.directory.c_str());
     if (rep == 0) {
         start_plugin(c);  // a first round to warm the file cache and the heap
@@ -286,6 +305,15 @@ void run_repetition(const bench_case_record& c, int rep, case_files_record& file
     measure_start(c, rep, files);
     measure_sent_aliases(c, rep);
     print_figure(c, rep, "host_register_s", time_host_registrations(c));
+    if (show_page && c.count <= largest_page_count) {
+        page_timing_record page;
+        if (!time_page_shows(c.count, page)) {
+            fail(c, "the page did not show a list of every alias");
+        }
+        print_figure(c, rep, "page_first_s", page.first_show_s);
+        print_figure(c, rep, "page_again_s", page.show_again_s);
+        print_figure(c, rep, "page_host_window_s", page.host_window_s);
+    }
     measure_saves(c, rep, files);
     print_figure(c, rep, "stop_s", time_once([&] { send_event("stop"); }));
     if (bench_registry.live != 0 || !stand_in_host.faults.empty() || bench_registry.faults) {
@@ -309,13 +337,18 @@ std::vector<size_t> parse_counts(const char* text) {
 }
 
 const char usage_text[] =
-    "usage: alias_bench.exe [--counts N,N,...] [--long-counts N,N,...] [--repetitions R] [--smoke]\n"
-    "  --counts       alias counts with 50-byte expansions (default 10,1000,10000,100000)\n"
+    "usage: alias_bench.exe [--counts N,N,...] [--long-counts N,N,...] [--repetitions R]\n"
+    "                       [--big-repetitions R] [--compare-with DLL] [--no-page] [--smoke]\n"
+    "  --counts       alias counts with 50-byte expansions (default 10,100,1000,10000,100000,1000000)\n"
+    "  --big-repetitions  repetitions of the counts from a million up (default 3, at most --repetitions)\n"
+    "  --compare-with another build of aliases.dll (a Windows path), run right after the shipped one\n"
+    "                 in every repetition, its lines marked \"compared\"\n"
     "  --long-counts  alias counts with 30,000-byte expansions (default 10,1000,10000)\n"
+    "  --no-page      the page is not shown\n"
     "  --smoke        N = 10 only, one repetition\n";
 
 bool parse_options(int argc, char** argv, bench_options_record& options) {
-    std::vector<size_t> counts(std::begin(bench_counts), std::end(bench_counts));
+    std::vector<size_t> counts = {10, 100, 1000, 10000, 100000, big_count};
     std::vector<size_t> long_counts = {10, 1000, 10000};
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -325,6 +358,12 @@ bool parse_options(int argc, char** argv, bench_options_record& options) {
             long_counts = parse_counts(argv[++i]);
         } else if (option == "--repetitions" && i + 1 < argc) {
             options.repetitions = std::atoi(argv[++i]);
+        } else if (option == "--no-page") {
+            show_page = false;
+        } else if (option == "--compare-with" && i + 1 < argc) {
+            options.compared_plugin = argv[++i];
+        } else if (option == "--big-repetitions" && i + 1 < argc) {
+            options.big_repetitions = std::atoi(argv[++i]);
         } else if (option == "--smoke") {
             counts = {10};
             long_counts = {10};
@@ -363,7 +402,15 @@ int main(int argc, char** argv) {
     }
     for (int rep = 0; rep < options.repetitions; ++rep) {
         for (size_t i = 0; i < options.cases.size(); ++i) {
-            run_repetition(options.cases[i], rep, files[i]);
+            if (options.cases[i].count >= big_count && rep >= options.big_repetitions) {
+                continue;
+            }
+            platform_label = "windows";
+            run_repetition(options.cases[i], rep, files[i], plugin_path_beside_program());
+            if (!options.compared_plugin.empty()) {
+                platform_label = "compared";
+                run_repetition(options.cases[i], rep, files[i], options.compared_plugin);
+            }
         }
     }
     for (const case_files_record& case_files : files) {

@@ -88,12 +88,16 @@ TEST_F(alias_name_index_test, finds_what_the_walk_finds_after_every_change) {
          {{find, "/a", nullptr}, {replace, "/a", "/a", "1"}, {find, "/a", "1"}}},
         {"the name without its slash is another", "/brb\r\nx\r\nbrb\r\ny\r\n",
          {{find, "/brb", "x"}, {find, "brb", "y"}, {find, "//brb", nullptr}, {find, "/brb ", nullptr}}},
+        {"an added name is found in any letter case, only with its slash", "",
+         {{find, "/brb", nullptr}, {add, "/brb", "be right back"}, {find, "/BRB", "be right back"}, {find, "/Brb", "be right back"},
+          {find, "brb", nullptr}}},
     };
     for (const index_case_record& c : cases) {
         SCOPED_TRACE(c.what);
         write_file_bytes(alias_file(), c.file);
         start();
         run_steps(c.steps);
+        EXPECT_EQ(find_alias(nullptr), nullptr);
         stop();
     }
 }

@@ -37,15 +37,6 @@ TEST(alias_name_equal, folds_ascii_letters_only) {
     }
 }
 
-TEST_F(alias_table_test, find_folds_case_and_needs_the_slash) {
-    start();
-    ASSERT_TRUE(add_alias("/brb", "be right back"));
-    ASSERT_NE(find_alias("/BRB"), nullptr);
-    EXPECT_STREQ(find_alias("/Brb")->expansion, "be right back");
-    EXPECT_EQ(find_alias("brb"), nullptr);
-    EXPECT_EQ(find_alias(nullptr), nullptr);
-}
-
 TEST_F(alias_table_test, add_registers_appends_and_saves_the_name_as_given) {
     start();
     ASSERT_TRUE(add_alias("/hi", "Hello!"));
@@ -132,6 +123,48 @@ TEST_F(alias_table_test, clear_unregisters_every_alias_in_order_and_keeps_the_fi
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
     start();
     EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/b", "2"}})) << "stop and start bring them back";
+}
+
+// The start's records share chunks, a long one has a block of its own, and
+// records added later have theirs: removing, replacing and adding among
+// them in any mix leaves every other record whole (the sanitizers poison
+// what a removed record held), and the stop releases all of them.
+TEST_F(alias_table_test, loaded_records_outlive_the_removal_of_their_neighbours) {
+    alias_list expected;
+    std::string file;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = "/n" + std::to_string(i);
+        std::string expansion = i == 1500 ? std::string(20000, 'x') : "expansion " + std::to_string(i);
+        expected.push_back({name, expansion});
+        file += name + "\r\n" + expansion + "\r\n";
+    }
+    write_file_bytes(alias_file(), file);
+    start();
+    ASSERT_EQ(table(), expected);
+    alias_list kept;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string& name = expected[i].first;
+        if (i % 30 == 0) {
+            ASSERT_TRUE(remove_alias(name.c_str()));
+        } else if (i % 70 == 1) {
+            ASSERT_TRUE(replace_alias(name.c_str(), name.c_str(), "replaced"));
+        } else {
+            kept.push_back(expected[i]);
+        }
+    }
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 30 != 0 && i % 70 == 1) {
+            kept.push_back({expected[i].first, "replaced"});
+        }
+    }
+    ASSERT_TRUE(add_alias("/later", "added after the start"));
+    kept.push_back({"/later", "added after the start"});
+    EXPECT_EQ(table(), kept);
+    EXPECT_EQ(registered(), kept);
+    stop();
+    EXPECT_TRUE(registered().empty());
+    start();
+    EXPECT_EQ(table(), kept) << "the file holds what the table held";
 }
 
 TEST_F(alias_table_test, without_a_table_nothing_happens) {

@@ -231,6 +231,15 @@ void fill_alias_list() {
 
 void sync_alias_list(const std::vector<const alias_record*>& also_highlight) {
     rows.refresh_posted = false;
+    if (!page_exists()) {
+        // No list to show them (a start with no page open): the rows are
+        // built at the page's next show, and hold no memory till then.
+        std::vector<const alias_record*>().swap(rows.records);
+        rows.kept_highlights.clear();
+        rows.kept_focus = nullptr;
+        rows.stale = true;
+        return;
+    }
     build_rows_if_stale();
     std::unordered_set<const alias_record*> highlighted;
     highlighted.swap(rows.kept_highlights);

@@ -13,6 +13,7 @@
 
 #include "host/common_controls.h"
 #include "host/console_input.h"
+#include "host/data_path.h"
 #include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
@@ -58,21 +59,6 @@ bool parse_options(int argc, char** argv, host_options_record& options) {
         }
     }
     return true;
-}
-
-// The plug-in expects the directory string to end with a separator.
-std::string as_directory(std::string path) {
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) {
-        path += '\\';
-    }
-    return path;
-}
-
-// Creates the directory and its parents where they are missing.
-void create_directories(const std::string& directory) {
-    for (size_t at = 0; (at = directory.find_first_of("\\/", at + 1)) != std::string::npos;) {
-        CreateDirectoryA(directory.substr(0, at).c_str(), nullptr);
-    }
 }
 
 void report(const std::string& line) {
@@ -130,6 +116,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     stand_in_host.trace = options.trace;
+    // No one reads the log of requests here; at a million aliases it would
+    // hold hundreds of megabytes.
+    stand_in_host.log_requests = false;
     std::unique_ptr<message_box_watcher> box_printer;
     if (options.print_boxes) {
         box_printer = std::make_unique<message_box_watcher>([](const seen_message_box_record& box) {

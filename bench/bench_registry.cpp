@@ -5,8 +5,7 @@
 bench_registry_record bench_registry;
 
 void reset_bench_registry(size_t count) {
-    bench_registry.held.clear();
-    bench_registry.held.reserve(count + 16);
+    bench_registry.held.reset(count);
     // Touched now, so that its pages are not first faulted in during a start.
     bench_registry.registered.assign(count + 16, nullptr);
     bench_registry.registered.clear();

@@ -11,8 +11,8 @@
 #include "host_api/host_interface.h"
 
 struct bench_registry_record {
-    command_registry<const alias_record*> held;  // registered now
-    std::vector<alias_record*> registered;       // in order of registration, since the last reset
+    record_set held;                        // registered now
+    std::vector<alias_record*> registered;  // in order of registration, since the last reset
     size_t live = 0;
     size_t faults = 0;  // a record registered twice, or unregistered unknown
     host_callback_fn other_requests = nullptr;

@@ -1,13 +1,16 @@
 // The registry every stand-in host keeps of the commands registered with
-// it: the entries in order of registration, found by their record's address
-// in a hash table, so that a registration and an unregistration take about
-// the same time at a million aliases as at ten (a walk over the others made
-// a start with N aliases take time in N squared).
+// it, so that a registration and an unregistration take about the same time
+// at a million aliases as at ten (a walk over the others made a start with
+// N aliases take time in N squared):
 //
-// An entry is the record's address or a record holding it, named by
-// registry_key(). An unregistered entry leaves a hole that the next walk
-// closes, in order. Builds without Windows headers: the native tests, the
-// fuzz targets and the benchmarks use it too.
+// - record_set: the records' addresses in a hash table, open addressing;
+//   the benchmarks' host keeps only this.
+// - command_registry: the entries in order of registration as well, for
+//   the hosts whose tests read that order. An unregistered entry leaves a
+//   hole that the next walk closes.
+//
+// Builds without Windows headers: the native tests, the fuzz targets and
+// the benchmarks use it too.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +19,115 @@
 
 #include "host_api/host_interface.h"
 
+class record_set {
+public:
+    // False, with nothing added, when record is held already.
+    bool add(const void* record) {
+        if (2 * (used_ + 1) > slots_.size()) {
+            rebuild(2 * (live_ + 1));
+        }
+        size_t mask = slots_.size() - 1;
+        size_t reusable = SIZE_MAX;
+        size_t at = first_slot(record);
+        // To the record's slot, or to the free slot that ends its probe,
+        // noting the first removed slot on the way.
+        for (; slots_[at]; at = (at + 1) & mask) {
+            if (slots_[at] == record) {
+                return false;
+            }
+            if (slots_[at] == removed && reusable == SIZE_MAX) {
+                reusable = at;
+            }
+        }
+        if (reusable == SIZE_MAX) {
+            ++used_;
+        }
+        slots_[reusable == SIZE_MAX ? at : reusable] = record;
+        ++live_;
+        return true;
+    }
+
+    // False when record is not held.
+    bool remove(const void* record) {
+        size_t at = find(record);
+        if (at == SIZE_MAX) {
+            return false;
+        }
+        slots_[at] = removed;
+        --live_;
+        return true;
+    }
+
+    bool holds(const void* record) const {
+        return find(record) != SIZE_MAX;
+    }
+
+    // Empties the set and makes room for count records, touched now, so that
+    // adding them allocates nothing and faults in no fresh page.
+    void reset(size_t count) {
+        slots_.clear();
+        live_ = used_ = 0;
+        rebuild(count);
+    }
+
+    size_t size() const {
+        return live_;
+    }
+
+private:
+    // A slot holds a record, or null (free), or this (removed).
+    static inline const void* const removed = reinterpret_cast<const void*>(1);
+
+    size_t first_slot(const void* record) const {
+        auto key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record) >> 2);
+        return (key * 2654435761u) & (slots_.size() - 1);
+    }
+
+    size_t find(const void* record) const {
+        if (slots_.empty()) {
+            return SIZE_MAX;
+        }
+        size_t mask = slots_.size() - 1;
+        for (size_t at = first_slot(record); slots_[at]; at = (at + 1) & mask) {
+            if (slots_[at] == record) {
+                return at;
+            }
+        }
+        return SIZE_MAX;
+    }
+
+    // At least twice count slots, a power of two, holding the records held;
+    // the removed slots go.
+    void rebuild(size_t count) {
+        size_t size = 16;
+        while (size < 2 * count + 32) {
+            size *= 2;
+        }
+        std::vector<const void*> held;
+        held.reserve(live_);
+        for (const void* slot : slots_) {
+            if (slot && slot != removed) {
+                held.push_back(slot);
+            }
+        }
+        slots_.assign(size, nullptr);
+        live_ = used_ = 0;
+        for (const void* record : held) {
+            add(record);
+        }
+    }
+
+    std::vector<const void*> slots_;
+    size_t live_ = 0;
+    size_t used_ = 0;  // slots not free: held and removed
+};
+
 inline const void* registry_key(const alias_record* record) {
     return record;
 }
 
+// An entry is the record's address or a record holding it, named by
+// registry_key().
 template <class entry_type>
 class command_registry {
 public:
@@ -27,54 +135,35 @@ public:
     // registered already.
     bool add(const entry_type& entry) {
         const void* key = registry_key(entry);
-        if (find_slot(key) != no_slot) {
+        if (held_.holds(key)) {
             return false;
         }
-        if (2 * (entries_.size() + 1) > slots_.size()) {
+        // Its old entry, a hole since, must go before the new one comes.
+        if (holes_.holds(key)) {
             close_holes();
-            if (2 * (entries_.size() + 1) > slots_.size()) {
-                rebuild(2 * (entries_.size() + 1));
-            }
         }
+        held_.add(key);
         entries_.push_back(entry);
-        gone_.push_back(false);
-        place(key, static_cast<uint32_t>(entries_.size()));
-        ++live_;
         return true;
     }
 
     // Removes the entry of record; false when it is not registered.
     bool remove(const void* record) {
-        size_t slot = find_slot(record);
-        if (slot == no_slot) {
+        if (!held_.remove(record)) {
             return false;
         }
-        gone_[slots_[slot] - 1] = true;
-        slots_[slot] = removed;
-        --live_;
+        holes_.add(record);
         return true;
     }
 
     bool holds(const void* record) const {
-        return find_slot(record) != no_slot;
-    }
-
-    // Room for count entries, touched now: adding them allocates nothing
-    // and faults in no fresh page.
-    void reserve(size_t count) {
-        close_holes();
-        size_t held = entries_.size();
-        entries_.resize(held + count);
-        entries_.resize(held);
-        gone_.reserve(held + count);
-        rebuild(held + count);
+        return held_.holds(record);
     }
 
     void clear() {
         entries_.clear();
-        gone_.clear();
-        slots_.assign(slots_.size(), free_slot);
-        live_ = 0;
+        held_.reset(0);
+        holes_.reset(0);
     }
 
     // The registered entries in order of registration.
@@ -93,85 +182,30 @@ public:
         return *begin();
     }
     size_t size() const {
-        return live_;
+        return held_.size();
     }
     bool empty() const {
-        return live_ == 0;
+        return held_.size() == 0;
     }
 
 private:
-    // A slot holds 1 + the entry's index, or one of these.
-    static constexpr uint32_t free_slot = 0;
-    static constexpr uint32_t removed = UINT32_MAX;
-    static constexpr size_t no_slot = SIZE_MAX;
-
-    size_t first_slot(const void* key) const {
-        auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(bits >> 32) & (slots_.size() - 1);
-    }
-
-    size_t find_slot(const void* key) const {
-        if (slots_.empty()) {
-            return no_slot;
-        }
-        size_t mask = slots_.size() - 1;
-        for (size_t at = first_slot(key);; at = (at + 1) & mask) {
-            uint32_t held = slots_[at];
-            if (held == free_slot) {
-                return no_slot;
-            }
-            if (held != removed && registry_key(entries_[held - 1]) == key) {
-                return at;
-            }
-        }
-    }
-
-    void place(const void* key, uint32_t index_plus_one) const {
-        size_t mask = slots_.size() - 1;
-        size_t at = first_slot(key);
-        while (slots_[at] != free_slot) {
-            at = (at + 1) & mask;
-        }
-        slots_[at] = index_plus_one;
-    }
-
-    // A table of at least twice count slots, a power of two, holding the
-    // entries as they are: removed slots go.
-    void rebuild(size_t count) const {
-        size_t size = 16;
-        while (size < 2 * count) {
-            size *= 2;
-        }
-        if (size < slots_.size()) {
-            size = slots_.size();
-        }
-        slots_.assign(size, free_slot);
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (!gone_[i]) {
-                place(registry_key(entries_[i]), static_cast<uint32_t>(i + 1));
-            }
-        }
-    }
-
     // Drops the entries of unregistered records, keeping the others' order.
     void close_holes() const {
-        if (entries_.size() == live_) {
+        if (entries_.size() == held_.size()) {
             return;
         }
         size_t kept = 0;
         for (size_t i = 0; i < entries_.size(); ++i) {
-            if (!gone_[i]) {
+            if (held_.holds(registry_key(entries_[i]))) {
                 entries_[kept++] = entries_[i];
             }
         }
         entries_.resize(kept);
-        gone_.assign(kept, false);
-        rebuild(kept);
+        holes_.reset(0);
     }
 
+    record_set held_;
     // Mutable: a walk closes the holes that unregistrations left.
     mutable std::vector<entry_type> entries_;
-    mutable std::vector<bool> gone_;
-    mutable std::vector<uint32_t> slots_;
-    size_t live_ = 0;
+    mutable record_set holes_;  // unregistered since the holes were last closed
 };

@@ -34,6 +34,21 @@ TEST(command_registry, keeps_the_order_of_registration_through_removals_and_new_
     EXPECT_EQ(registry[3], &held[1]);
 }
 
+// Registered again before any walk: its old entry is a hole, the new one last.
+TEST(command_registry, a_record_registered_again_before_a_walk_comes_once_at_the_end) {
+    auto held = records(3);
+    command_registry<const alias_record*> registry;
+    for (const alias_record& record : held) {
+        ASSERT_TRUE(registry.add(&record));
+    }
+    ASSERT_TRUE(registry.remove(&held[0]));
+    ASSERT_TRUE(registry.add(&held[0]));
+    EXPECT_FALSE(registry.add(&held[0]));
+    EXPECT_EQ(walk(registry), (std::vector<const alias_record*>{&held[1], &held[2], &held[0]}));
+    ASSERT_TRUE(registry.remove(&held[0]));
+    EXPECT_EQ(walk(registry), (std::vector<const alias_record*>{&held[1], &held[2]}));
+}
+
 TEST(command_registry, refuses_a_second_registration_and_an_unknown_removal) {
     auto held = records(2);
     command_registry<const alias_record*> registry;
@@ -82,16 +97,29 @@ TEST(command_registry, holds_exactly_the_live_records_after_growth_holes_and_wal
     EXPECT_TRUE(registry.add(&held[1]));
 }
 
-TEST(command_registry, reserved_room_keeps_what_is_held) {
-    auto held = records(3);
-    command_registry<const alias_record*> registry;
-    registry.add(&held[0]);
-    registry.add(&held[1]);
-    registry.remove(&held[0]);
-    registry.reserve(1000);
-    registry.add(&held[2]);
-    EXPECT_EQ(walk(registry), (std::vector<const alias_record*>{&held[1], &held[2]}));
-    EXPECT_FALSE(registry.holds(&held[0]));
+// The set alone, as the benchmarks' host keeps it: sized before, grown
+// past its size, with removed slots taken again.
+TEST(record_set, holds_what_was_added_and_not_removed_past_its_first_size) {
+    auto held = records(5000);
+    record_set set;
+    set.reset(100);
+    for (const alias_record& record : held) {
+        ASSERT_TRUE(set.add(&record));
+    }
+    for (size_t i = 0; i < held.size(); i += 2) {
+        ASSERT_TRUE(set.remove(&held[i]));
+    }
+    for (size_t i = 0; i < held.size(); i += 4) {
+        ASSERT_TRUE(set.add(&held[i])) << "a removed record may come back";
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(set.holds(&held[i]), i % 2 == 1 || i % 4 == 0) << i;
+    }
+    EXPECT_EQ(set.size(), held.size() / 2 + held.size() / 4);
+    EXPECT_FALSE(set.add(&held[1]));
+    set.reset(10);
+    EXPECT_EQ(set.size(), 0u);
+    EXPECT_FALSE(set.holds(&held[1]));
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-// The host's side of the benchmarks: a registry of the aliases the plug-in
-// registers, in a hash table sized before the start, as a real host's would
-// be. Requests other than "editAliasRegister" and "editAliasUnregister" go
-// to other_requests (answered 1 without it).
+// The host's side of the benchmarks: the registry of the aliases the
+// plug-in registers, the stand-in hosts' own hashed registry sized before the
+// start, as a real host's would be. Requests other than "editAliasRegister"
+// and "editAliasUnregister" go to other_requests (answered 1 without it).
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "host/command_registry.h"
 #include "host_api/host_interface.h"
 
 struct bench_registry_record {
-    std::vector<alias_record*> slots;       // open addressing, by address
+    record_set held;                        // registered now
     std::vector<alias_record*> registered;  // in order of registration, since the last reset
     size_t live = 0;
     size_t faults = 0;  // a record registered twice, or unregistered unknown

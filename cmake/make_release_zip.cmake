@@ -2,8 +2,10 @@
 # Makes the release zip so that two builds of one commit give the same
 # bytes: the entries in a fixed order, dated by the commit (or by
 # SOURCE_DATE_EPOCH when it is set), with the same permissions whatever the
-# umask, the time zone fixed, and no owner or extra time fields. Prints the
-# zip's SHA-256 in the form sha256sum checks.
+# umask, the time zone fixed, and no owner or extra time fields (zip -X:
+# CMake's own zip writer puts each file's change time and owner in the
+# entries, so two builds would differ). Writes the zip's SHA-256 beside it,
+# in the form sha256sum -c checks, and prints it.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch $ENV{SOURCE_DATE_EPOCH})
 else()
@@ -29,4 +31,5 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} -X -D -q ${OUTPUT}
                 WORKING_DIRECTORY ${staging} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${staging})
 file(SHA256 ${OUTPUT} digest)
-message("SHA-256 of the release (sha256sum -c checks this line):\n${digest}  ${zip_name}")
+file(WRITE ${OUTPUT}.sha256 "${digest}  ${zip_name}\n")
+message("SHA-256 of the release, in ${zip_name}.sha256:\n${digest}  ${zip_name}")

@@ -12,7 +12,9 @@
 #include <memory>
 
 #include "host/common_controls.h"
+#include "host/alias_host_usage.h"
 #include "host/console_input.h"
+#include "host/data_path.h"
 #include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
@@ -25,18 +27,9 @@ struct host_options_record {
     bool trace = false;
     bool prefs = false;
     bool print_boxes = false;
+    bool no_desktop = false;  // no one sees the display: no preferences window
     bool common_controls_6 = false;
 };
-
-const char usage_text[] =
-    "usage: alias_host.exe [--data DIR] [--script FILE] [--trace] [--prefs]\n"
-    "  --data DIR     keep alias.txt in DIR (created if missing)\n"
-    "  --script FILE  read the lines to send from FILE instead of the keyboard\n"
-    "  --trace        print every request the plug-in sends, with its record\n"
-    "  --prefs        open the preferences window first\n"
-    "  --print-boxes  print each message box and press its OK (for a display no one sees)\n"
-    "  --common-controls-6  run with version 6 of the common controls, as a host with a manifest\n"
-    "Type a line to send it; :prefs opens the preferences window, :quit ends.\n";
 
 bool parse_options(int argc, char** argv, host_options_record& options) {
     for (int i = 1; i < argc; ++i) {
@@ -51,6 +44,9 @@ bool parse_options(int argc, char** argv, host_options_record& options) {
             options.prefs = true;
         } else if (option == "--print-boxes") {
             options.print_boxes = true;
+        } else if (option == "--no-desktop") {
+            options.no_desktop = true;
+            options.print_boxes = true;
         } else if (option == "--common-controls-6") {
             options.common_controls_6 = true;
         } else {
@@ -58,21 +54,6 @@ bool parse_options(int argc, char** argv, host_options_record& options) {
         }
     }
     return true;
-}
-
-// The plug-in expects the directory string to end with a separator.
-std::string as_directory(std::string path) {
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) {
-        path += '\\';
-    }
-    return path;
-}
-
-// Creates the directory and its parents where they are missing.
-void create_directories(const std::string& directory) {
-    for (size_t at = 0; (at = directory.find_first_of("\\/", at + 1)) != std::string::npos;) {
-        CreateDirectoryA(directory.substr(0, at).c_str(), nullptr);
-    }
 }
 
 void report(const std::string& line) {
@@ -87,7 +68,17 @@ void report(const std::string& line) {
     std::fflush(stdout);
 }
 
-void run_lines(std::istream& input, bool echo) {
+// The preferences window, or on a display no one sees a line that says why not.
+void open_preferences(const host_options_record& options) {
+    if (options.no_desktop) {
+        std::printf("no preferences window: it needs a desktop (DISPLAY), and this display is one no one sees\n");
+        std::fflush(stdout);
+        return;
+    }
+    run_preferences_window();
+}
+
+void run_lines(std::istream& input, bool echo, const host_options_record& options) {
     std::string line;
     while (std::getline(input, line)) {
         if (!line.empty() && line.back() == '\r') {
@@ -100,7 +91,7 @@ void run_lines(std::istream& input, bool echo) {
             return;
         }
         if (line == ":prefs") {
-            run_preferences_window();
+            open_preferences(options);
         } else if (!line.empty()) {
             report(line);
         }
@@ -111,6 +102,10 @@ void run_lines(std::istream& input, bool echo) {
 
 int main(int argc, char** argv) {
     host_options_record options;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
     if (!parse_options(argc, argv, options)) {
         std::fputs(usage_text, stderr);
         return 2;
@@ -130,6 +125,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     stand_in_host.trace = options.trace;
+    // No one reads the log of requests here; at a million aliases it would
+    // hold hundreds of megabytes.
+    stand_in_host.log_requests = false;
     std::unique_ptr<message_box_watcher> box_printer;
     if (options.print_boxes) {
         box_printer = std::make_unique<message_box_watcher>([](const seen_message_box_record& box) {
@@ -146,18 +144,19 @@ int main(int argc, char** argv) {
     send_event("start");
     ansi_console_output console_output;
     if (options.prefs) {
-        run_preferences_window();
+        open_preferences(options);
     }
     if (options.script.empty()) {
         std::fputs("Type a line to send it; :prefs opens the preferences window, :quit ends.\n", stderr);
         console_input_stream console;
-        run_lines(console_input_stream::is_console() ? static_cast<std::istream&>(console) : std::cin, false);
+        run_lines(console_input_stream::is_console() ? static_cast<std::istream&>(console) : std::cin, false,
+                  options);
     } else {
         std::ifstream script(options.script, std::ios::binary);
         if (!script) {
             std::fprintf(stderr, "cannot read %s\n", options.script.c_str());
         }
-        run_lines(script, true);
+        run_lines(script, true, options);
     }
     send_event("stop");
     send_event("unload");

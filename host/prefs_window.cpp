@@ -11,6 +11,8 @@ namespace {
 
 const char window_class_name[] = "alias_host_preferences";
 const int header_id = 100;
+// The Close button, below the page on the right.
+const int button_width = 75, button_height = 23, button_margin = 8;
 const DWORD window_style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The focused control while the window is inactive, given back on activation
@@ -38,6 +40,12 @@ LRESULT CALLBACK preferences_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CLOSE:
         close_preferences_window(window);
         return 0;
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDCANCEL) {
+            close_preferences_window(window);
+            return 0;
+        }
+        return DefWindowProcA(window, message, wparam, lparam);
     case WM_ACTIVATE:
         return on_activate(window, wparam);
     default:
@@ -78,20 +86,36 @@ void show_page_header(HWND window) {
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 }
 
-// The client area holds the header line and the page; without a page, room
-// for one of the usual size.
+// The client area holds the header line, the page and a row for the Close
+// button; without a page, room for one of the usual size.
 void fit_window_to_page(HWND window) {
-    RECT client = {0, 0, 390, prefs_page_y + 410};
+    int width = 390, height = 410;
     HWND page = page_window();
     if (page && IsWindow(page)) {
         RECT page_rect;
         GetWindowRect(page, &page_rect);
-        client.right = prefs_page_x + (page_rect.right - page_rect.left);
-        client.bottom = prefs_page_y + (page_rect.bottom - page_rect.top);
+        width = page_rect.right - page_rect.left;
+        height = page_rect.bottom - page_rect.top;
     }
+    int button_top = prefs_page_y + height;
+    RECT client = {0, 0, prefs_page_x + width, button_top + button_height + 2 * button_margin};
     AdjustWindowRectEx(&client, window_style, FALSE, 0);
     SetWindowPos(window, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND button = CreateWindowExA(0, "Button", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                  prefs_page_x + width - button_width - button_margin, button_top + button_margin,
+                                  button_width, button_height, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), GetModuleHandleA(nullptr),
+                                  nullptr);
+    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+}
+
+// An edit box of a list view: the rename of a name, which Escape ends.
+bool renaming(HWND focus) {
+    char class_name[32] = "";
+    HWND parent = focus ? GetParent(focus) : nullptr;
+    return parent && GetClassNameA(parent, class_name, sizeof class_name) &&
+           lstrcmpiA(class_name, WC_LISTVIEWA) == 0;
 }
 
 }  // namespace
@@ -123,6 +147,15 @@ void close_preferences_window(HWND window) {
     DestroyWindow(window);
 }
 
+bool preferences_window_key(HWND window, const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || renaming(GetFocus()) ||
+        (message.hwnd != window && !IsChild(window, message.hwnd))) {
+        return false;
+    }
+    close_preferences_window(window);
+    return true;
+}
+
 void run_preferences_window() {
     HWND window = open_preferences_window();
     if (!window) {
@@ -130,6 +163,9 @@ void run_preferences_window() {
     }
     MSG message;
     while (IsWindow(window) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (preferences_window_key(window, message)) {
+            continue;
+        }
         HWND page = page_window();
         if (page && IsDialogMessageA(page, &message)) {
             continue;

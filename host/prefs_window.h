@@ -16,8 +16,14 @@ constexpr int prefs_page_y = 28;
 HWND open_preferences_window();
 
 // What closing the window does: "prefsShow" with code 0, "prefsAction" with
-// code 2, then the window is destroyed.
+// code 2, then the window is destroyed. The title bar's close box, the
+// Close button and Escape each do it.
 void close_preferences_window(HWND window);
+
+// The window's own keys, before the page sees a message: Escape closes the
+// window, unless it is ending the rename of a name in the page's list.
+// True when the message was taken.
+bool preferences_window_key(HWND window, const MSG& message);
 
 // Opens the window, runs its message loop and returns once the user has
 // closed it (the page is hidden and destroyed by then).

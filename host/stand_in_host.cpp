@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 stand_in_host_record stand_in_host;
 
@@ -75,7 +76,7 @@ int send_prefs_event(const char* event, int code, window_handle parent, int x, i
     return send_event(event, record);
 }
 
-static size_t record_size_of(const std::string& request) {
+static size_t record_size_of(std::string_view request) {
     if (request == "editAliasRegister" || request == "editAliasUnregister") {
         return sizeof(alias_record);
     }
@@ -95,33 +96,21 @@ static void fault(const std::string& what) {
     stand_in_host.faults.push_back(what);
 }
 
-static registered_command_record* registered(const alias_record* record) {
-    for (registered_command_record& command : stand_in_host.commands) {
-        if (command.record == record) {
-            return &command;
-        }
-    }
-    return nullptr;
-}
-
 static int register_command(alias_record* record) {
-    if (registered(record)) {
+    if (stand_in_host.commands.holds(record)) {
         fault(std::string("registered twice: ") + record->name);
         return 0;
     }
     if (stand_in_host.refuse_registrations) {
         return 0;
     }
-    stand_in_host.commands.push_back({record->name, record});
+    stand_in_host.commands.add({record->name, record});
     return 1;
 }
 
 static int unregister_command(alias_record* record) {
-    for (auto it = stand_in_host.commands.begin(); it != stand_in_host.commands.end(); ++it) {
-        if (it->record == record) {
-            stand_in_host.commands.erase(it);
-            return 1;
-        }
+    if (stand_in_host.commands.remove(record)) {
+        return 1;
     }
     if (!stand_in_host.refuse_registrations) {
         fault("unregistered without registration");
@@ -140,7 +129,7 @@ static int disable_broadcast(int id) {
     return 0;
 }
 
-static int answer_request(const std::string& request, void* record) {
+static int answer_request(std::string_view request, void* record) {
     if (request == "editAliasRegister") {
         return register_command(static_cast<alias_record*>(record));
     }
@@ -173,7 +162,7 @@ static int answer_request(const std::string& request, void* record) {
     if (request == "prefsInitialize") {
         return 1;
     }
-    fault("unknown request: " + request);
+    fault("unknown request: " + std::string(request));
     return 0;
 }
 
@@ -193,15 +182,13 @@ static void trace_request(const host_request_log_record& entry) {
     std::fflush(stdout);
 }
 
-int HOST_CALL serve_request(const char* guid, const char* request, void* record) {
+// The log's copy of a request: its strings, and its record's bytes as they are now.
+static host_request_log_record logged_request(const char* guid, std::string_view request, void* record) {
     host_request_log_record entry{};
     entry.guid = guid ? guid : "";
-    entry.request = request ? request : "";
+    entry.request = std::string(request);
     entry.record = record;
-    if (entry.guid != plugin_guid_text) {
-        fault("wrong guid with " + entry.request);
-    }
-    size_t size = record_size_of(entry.request);
+    size_t size = record_size_of(request);
     if (record && size > 0) {
         auto* bytes = static_cast<const unsigned char*>(record);
         entry.bytes.assign(bytes, bytes + size);
@@ -211,19 +198,36 @@ int HOST_CALL serve_request(const char* guid, const char* request, void* record)
         entry.name = alias->name ? alias->name : "";
         entry.expansion = alias->expansion ? alias->expansion : "";
     }
-    if (record && entry.request == "prefsInitialize") {
+    if (record && request == "prefsInitialize") {
         auto* init = static_cast<const prefs_init_record*>(record);
         entry.page_name = init->page_name ? init->page_name : "";
     }
-    entry.answer = record ? answer_request(entry.request, record) : 0;
-    if (!record) {
-        fault("null record with " + entry.request);
+    return entry;
+}
+
+int HOST_CALL serve_request(const char* guid, const char* request, void* record) {
+    std::string_view name = request ? request : "";
+    if (!guid || std::strcmp(guid, plugin_guid_text) != 0) {
+        fault("wrong guid with " + std::string(name));
     }
+    // A long run of a program that neither traces nor reads the log copies nothing.
+    bool kept = stand_in_host.trace || stand_in_host.log_requests;
+    host_request_log_record entry{};
+    if (kept) {
+        entry = logged_request(guid, name, record);
+    }
+    int answer = record ? answer_request(name, record) : 0;
+    if (!record) {
+        fault("null record with " + std::string(name));
+    }
+    entry.answer = answer;
     if (stand_in_host.trace) {
         trace_request(entry);
     }
-    stand_in_host.requests.push_back(entry);
-    return entry.answer;
+    if (stand_in_host.log_requests) {
+        stand_in_host.requests.push_back(std::move(entry));
+    }
+    return answer;
 }
 
 static bool equal_ignoring_case(const std::string& a, const std::string& b) {

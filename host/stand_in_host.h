@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_registry.h"
 #include "host_api/host_interface.h"
 
 struct host_request_log_record {
@@ -26,6 +27,10 @@ struct registered_command_record {
     std::string name;
     alias_record* record;
 };
+
+inline const void* registry_key(const registered_command_record& command) {
+    return command.record;
+}
 
 // One "prefsShow" or "prefsAction" the host sent, as it filled the record.
 struct prefs_event_log_record {
@@ -54,7 +59,8 @@ struct stand_in_host_record {
     plugin_version_fn plugin_version = nullptr;
 
     std::vector<host_request_log_record> requests;
-    std::vector<registered_command_record> commands;  // in order of registration
+    bool log_requests = true;  // false: requests holds nothing (a program's long run)
+    command_registry<registered_command_record> commands;  // in order of registration
     std::vector<int> broadcast_ids;                   // enabled and not yet disabled
     int next_broadcast_id = 41;
     bool refuse_registrations = false;

@@ -39,5 +39,15 @@ done
 if ! diff -u "$here/session.expected" <(tr -d "\r" < "$work/out-6.txt"); then
     echo "the transcript differs"; failed=1
 fi
+# On a display no one sees, :prefs says why there is no window and the
+# lines after it are sent (a window would wait for a user who is not there).
+printf ':prefs\r\n/brb\r\n:quit\r\n' > "$work/no-desktop.txt"
+printf '/brb\r\nbe right back\r\n' > "$work/data-6/alias.txt"
+if ! "$wine_run" "$host_exe" --no-desktop --data "Z:$work/data-6" --script "Z:$work/no-desktop.txt" \
+        > "$work/no-desktop-out.txt" 2>&1 </dev/null ||
+   ! grep -q "^no preferences window: it needs a desktop" "$work/no-desktop-out.txt" ||
+   ! grep -q "^sent: be right back" "$work/no-desktop-out.txt"; then
+    echo ":prefs with --no-desktop:"; cat "$work/no-desktop-out.txt"; failed=1
+fi
 [ $failed -eq 0 ] && echo "alias_host session: transcript and alias.txt after each line as expected"
 exit $failed

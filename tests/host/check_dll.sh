@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # What the host's loader sees of aliases.dll: exactly the two undecorated
-# exports, and imports from system DLLs only.
+# exports, and imports from system DLLs only; and what the processor sees:
+# no MMX or SSE register anywhere, as a processor of Windows XP's time may
+# have neither.
 set -euo pipefail
 dll=$1
 dump=$(i686-w64-mingw32-objdump -p "$dll")
@@ -13,4 +15,8 @@ bad=$(grep -oE 'DLL Name: .*' <<<"$dump" | cut -d' ' -f3 | grep -viE "$system_dl
 if [ -n "$bad" ]; then
     echo "imports from non-system DLLs: $bad"; exit 1
 fi
-echo "aliases.dll exports: $exports; imports: $(grep -oE 'DLL Name: .*' <<<"$dump" | cut -d' ' -f3 | tr '\n' ' ')"
+vector_lines=$(i686-w64-mingw32-objdump -d "$dll" | grep -E '%(xmm[0-7]|mm[0-7])\b' || true)
+if [ -n "$vector_lines" ]; then
+    echo "instructions for MMX or SSE registers:"; head -5 <<<"$vector_lines"; exit 1
+fi
+echo "aliases.dll exports: $exports; imports: $(grep -oE 'DLL Name: .*' <<<"$dump" | cut -d' ' -f3 | tr '\n' ' ')no MMX or SSE register"

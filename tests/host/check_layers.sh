@@ -35,7 +35,8 @@ fault() {
     faults=$((faults + 1))
 }
 
-# includes FOLDER: "file<TAB>line<TAB>kind<TAB>name" for every #include in its sources.
+# includes FOLDER: "file<TAB>line<TAB>kind<TAB>name" for every #include in
+# its sources, quoted or in angle brackets.
 includes() {
     find "$1" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.rc' \) -print0 |
         xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' |
@@ -45,16 +46,16 @@ includes() {
 for layer in $layers; do
     while IFS=$'\t' read -r file line kind name; do
         [ -n "$file" ] || continue
-        if [ "$kind" = '"' ] && [[ "$name" == */* ]]; then
+        # Quoted or in angle brackets: a path into a layer is that layer's.
+        if [[ "$name" == */* ]]; then
             folder=${name%%/*}
             [ "$folder" = "$layer" ] && continue
             if [[ " $layers " == *" $folder "* ]] && [[ " ${allowed[$layer]} " != *" $folder "* ]]; then
                 fault "$file:$line: $layer/ includes $name, from a layer that is not below it"
             fi
         fi
-        if [[ " $windows_free " == *" $layer "* ]] && [ "$kind" = '<' ] &&
-           grep -qiE "$windows_header" <<<"${name##*/}"; then
-            fault "$file:$line: $layer/ includes the Windows header <$name>"
+        if [[ " $windows_free " == *" $layer "* ]] && grep -qiE "$windows_header" <<<"${name##*/}"; then
+            fault "$file:$line: $layer/ includes the Windows header $name"
         fi
     done < <(includes "$layer")
 done
@@ -64,7 +65,7 @@ for folder in host tests fuzz bench; do
     [ -d "$folder" ] || continue
     while IFS=$'\t' read -r file line kind name; do
         [ -n "$file" ] || continue
-        if [ "$kind" = '"' ] && [[ "$name" == plugin/* ]]; then
+        if [[ "$name" == plugin/* ]]; then
             fault "$file:$line: $folder/ includes $name, an internal of the shell"
         fi
     done < <(includes "$folder")

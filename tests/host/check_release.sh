@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release zip: aliases.dll and the install note, in that order, each
 # dated by the commit; its DLL is the one the tests load, stripped, and the
-# note has Windows line ends.
+# note has Windows line ends; the .sha256 file beside it holds its SHA-256.
 set -euo pipefail
 release_dir=$1
 tested_dll=$2
@@ -31,6 +31,9 @@ rounded_up=$(TZ=UTC date -d "@$((epoch + epoch % 2))" '+%Y%m%d.%H%M%S')
 dates=$(unzip -Z -T "$zip" | awk '/^-/ {print $7}' | sort -u)
 if [ "$dates" != "$expected_date" ] && [ "$dates" != "$rounded_up" ]; then
     echo "entries dated $dates, the commit $expected_date (UTC)"; failed=1
+fi
+if ! (cd "$release_dir" && sha256sum --quiet -c aliases-0.5-win32.zip.sha256); then
+    echo "aliases-0.5-win32.zip.sha256 does not hold the zip's SHA-256"; failed=1
 fi
 [ $failed -eq 0 ] && echo "aliases-0.5-win32.zip holds: $entries dated $expected_date (UTC); its DLL is the tested one, stripped"
 exit $failed

@@ -1,6 +1,5 @@
 #include "tests/support/registry_host.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "host_api/host_requests.h"
@@ -23,21 +22,16 @@ int HOST_CALL registry_host_request(const char* guid, const char* request, void*
     }
     recorded_request_record entry{request ? request : "", record, "", ""};
     auto* alias = static_cast<const alias_record*>(record);
-    std::vector<const alias_record*>& registered = registry_host.registered;
     bool registers = entry.request == "editAliasRegister";
     if (alias && (registers || entry.request == "editAliasUnregister")) {
         entry.name = alias->name;
         entry.expansion = alias->expansion;
-        auto at = std::find(registered.begin(), registered.end(), alias);
         if (registers) {
-            if (at != registered.end()) {
+            if (!registry_host.registered.add(alias)) {
                 note_fault("registered twice: " + entry.name);
             }
-            registered.push_back(alias);
-        } else if (at == registered.end()) {
+        } else if (!registry_host.registered.remove(alias)) {
             note_fault("unregistered unknown: " + entry.name);
-        } else {
-            registered.erase(at);
         }
     }
     registry_host.requests.push_back(entry);

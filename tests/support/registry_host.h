@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_registry.h"
 #include "host_api/host_interface.h"
 
 struct recorded_request_record {
@@ -17,7 +18,7 @@ struct recorded_request_record {
 
 struct registry_host_record {
     std::vector<recorded_request_record> requests;
-    std::vector<const alias_record*> registered;  // in order of registration
+    command_registry<const alias_record*> registered;  // in order of registration
     // Another GUID than the plug-in's, a request without a record, a record
     // registered twice or unregistered without registration.
     std::vector<std::string> faults;

@@ -20,7 +20,7 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
     const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
     write_file_bytes(alias_file(), old_file);
     starved_ops = platform_file_ops;
-    starved_ops.read_file = [](const char*, const file_read_sink_record&) -> file_read_status {
+    starved_ops.read_file = [](const char*, const file_read_sink_record&, file_stamp_record*) -> file_read_status {
         throw std::bad_alloc();
     };
     set_file_ops(&starved_ops);

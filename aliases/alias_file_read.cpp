@@ -299,6 +299,9 @@ static void read_aliases(const alias_pair_sink_record& given_sink) {
         if (!taking.whole || !alias_file_stream_read_whole(reading.stream)) {
             alias_file.unread = in_place;
         }
+        if (!taking.whole) {
+            warn_loaded_in_part(read_path);
+        }
         break;
     }
 }

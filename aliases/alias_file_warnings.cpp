@@ -64,6 +64,17 @@ void warn_unreadable_at_start(const std::string& path, const std::string& reason
         "is kept aside when an alias is changed, never written over.");
 }
 
+void warn_loaded_in_part(const std::string& path) {
+    tell(
+        [&] {
+            return "Not every alias of the file\n" + path + "\ncould be loaded: " + not_enough_memory_text +
+                   "\n\nThe client starts with those that fit. The file is not written over: when an "
+                   "alias is changed, it is kept aside, and you are told its new name.";
+        },
+        "Not every alias of alias.txt could be loaded: there is not enough memory. The file is kept "
+        "aside when an alias is changed, never written over.");
+}
+
 std::string describe_kept_aside_at_start(start_aside_reason reason, const std::string& path,
                                          const std::string& aside) {
     std::string what;

@@ -25,6 +25,9 @@ void warn_kept_aside(kept_aside_reason reason, const std::string& path, const st
 // alias.txt exists but could not be read at start.
 void warn_unreadable_at_start(const std::string& path, const std::string& reason);
 
+// Memory ran out while the start took in the aliases: some of them are in.
+void warn_loaded_in_part(const std::string& path);
+
 // The start's recovery of what cut saves left: each part says what became
 // of one file, and the parts go out in one notice. The describe_ functions
 // may throw std::bad_alloc.

@@ -225,17 +225,22 @@ static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_re
 // A step after the temporary file was made failed. Once alias.txt has been
 // moved aside, or is missing, the temporary file may be the only whole copy
 // of the aliases on the disk: it stays, for the next save to remove or the
-// next start to put in place. Else it goes.
+// next start to put in place. Else it goes (or, when it cannot, the next
+// save that works removes it).
 static void close_failed_temporary_file(temporary_file_record& temporary, bool written, bool moved_aside) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
     ops->close_file(temporary.file);
     temporary.file = nullptr;
-    if (written && (moved_aside || !ops->file_exists(alias_file.path.c_str()))) {
-        alias_file.kept_temporary_files.push_back(temporary.path);
-        return;
+    bool keep = written && (moved_aside || !ops->file_exists(alias_file.path.c_str()));
+    // One that could not be removed now is removed after the next save.
+    if (keep || !ops->remove_file(temporary.path.c_str())) {
+        try {
+            alias_file.kept_temporary_files.push_back(temporary.path);
+        } catch (...) {
+            // Left for the next start, which keeps it aside.
+        }
     }
-    ops->remove_file(temporary.path.c_str());
 }
 
 // alias.txt now holds the table: what earlier failed saves kept is no

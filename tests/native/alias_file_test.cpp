@@ -44,8 +44,7 @@ TEST_F(alias_file_test, a_save_writes_exactly_the_table) {
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     remove_alias("/brb");
     EXPECT_EQ(read_file_bytes(alias_file()), "");
-    struct stat st;
-    EXPECT_NE(stat((alias_file() + ".new").c_str(), &st), 0) << "no new file is left behind";
+    EXPECT_EQ(files_in_directory(), std::vector<std::string>{"alias.txt"}) << "no temporary file is left behind";
 }
 
 TEST_F(alias_file_test, the_directory_string_is_used_as_given) {
@@ -185,6 +184,65 @@ TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_be
         add_alias("/hi", "Hello!");
         EXPECT_TRUE(take_told().empty()) << "its own save is no change of another program";
         stop();
+        std::remove((alias_file() + ".unread").c_str());
+    }
+}
+
+// Another program writes alias.txt right after the plug-in's own read at
+// start, or right after its own save: the version the plug-in holds is the
+// one its handle read or wrote, so the next save keeps the other aside.
+file_ops_record editor_ops;
+std::string editor_path;
+const char editor_bytes[] = "/a\r\n2\r\n";  // the same size as the plug-in's
+
+void write_as_the_editor() {
+    std::FILE* file = std::fopen(editor_path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(editor_bytes, 1, sizeof editor_bytes - 1, file);
+    std::fclose(file);
+}
+
+TEST_F(alias_file_warnings_test, another_program_writing_in_a_gap_of_the_plug_ins_own_is_seen) {
+    const struct {
+        const char* what;
+        bool after_the_start;  // else after the first save
+    } cases[] = {
+        {"right after the read at start", true},
+        {"right after a save", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor_path = alias_file();
+        editor_ops = platform_file_ops;
+        if (c.after_the_start) {
+            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
+                file_read_status status = platform_file_ops.read_file(path, sink, stamp);
+                write_as_the_editor();
+                editor_ops.read_file = platform_file_ops.read_file;
+                return status;
+            };
+        }
+        write_file_bytes(alias_file(), c.after_the_start ? "/a\r\n1\r\n" : "");
+        set_file_ops(&editor_ops);
+        start();
+        if (!c.after_the_start) {
+            editor_ops.flush_directory = [](const char* path) {
+                bool flushed = platform_file_ops.flush_directory(path);
+                write_as_the_editor();
+                editor_ops.flush_directory = platform_file_ops.flush_directory;
+                return flushed;
+            };
+            ASSERT_TRUE(add_alias("/a", "1"));
+        }
+        EXPECT_EQ(read_file_bytes(alias_file()), editor_bytes) << "the editor wrote";
+        add_alias("/brb", "be right back");
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), editor_bytes) << "kept aside, not adopted";
+        EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
+        std::vector<std::string> warnings = take_told();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(mentions(warnings[0], "changed by another program")) << warnings[0];
+        stop();
+        set_file_ops(nullptr);
         std::remove((alias_file() + ".unread").c_str());
     }
 }

@@ -10,7 +10,6 @@
 // new one, says so at once when the old and the new are both on the disk,
 // and every byte of a file it had not read whole is still on the disk. A
 // second start after that is quiet: the recovery is told once.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -104,7 +103,8 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
             set_file_ops(nullptr);
             EXPECT_TRUE(save_aliases()) << "the next save";
             EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
-            EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
+            EXPECT_EQ(files_in_directory(), std::vector<std::string>{"alias.txt"})
+                << "no temporary file is left, kept by a failed save or not";
             stop();
         }
         report_figure("reliability_save_faults", "save step", fault.what,
@@ -249,15 +249,8 @@ protected:
     // Every file in the data directory, by name.
     std::map<std::string, std::string> files_on_disk() const {
         std::map<std::string, std::string> files;
-        DIR* listing = opendir(directory.c_str());
-        while (const dirent* entry = listing ? readdir(listing) : nullptr) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                files[name] = read_file_bytes(directory + name);
-            }
-        }
-        if (listing) {
-            closedir(listing);
+        for (const std::string& name : files_in_directory()) {
+            files[name] = read_file_bytes(directory + name);
         }
         return files;
     }

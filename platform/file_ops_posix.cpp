@@ -199,13 +199,18 @@ static bool posix_list_files(const char* prefix, void (*visit)(void*, const char
     if (!listing) {
         return failed();
     }
-    std::string path;
-    while (const dirent* entry = readdir(listing)) {
-        if (std::strncmp(entry->d_name, start.c_str(), start.size()) == 0) {
-            path = directory == "/" ? "/" : directory + "/";
-            path += entry->d_name;
-            visit(context, path.c_str());
+    try {
+        std::string path;
+        while (const dirent* entry = readdir(listing)) {
+            if (std::strncmp(entry->d_name, start.c_str(), start.size()) == 0) {
+                path = directory == "/" ? "/" : directory + "/";
+                path += entry->d_name;
+                visit(context, path.c_str());
+            }
         }
+    } catch (...) {
+        closedir(listing);  // memory ran out: the listing must not outlive the call
+        throw;
     }
     closedir(listing);
     return true;

@@ -241,14 +241,19 @@ static bool windows_list_files(const char* prefix, void (*visit)(void*, const ch
             folder = i + 1;
         }
     }
-    std::string path;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            path.assign(prefix, folder);
-            path += found.cFileName;
-            visit(context, path.c_str());
-        }
-    } while (FindNextFileA(search, &found));
+    try {
+        std::string path;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                path.assign(prefix, folder);
+                path += found.cFileName;
+                visit(context, path.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+    } catch (...) {
+        FindClose(search);  // memory ran out: the search must not outlive the call
+        throw;
+    }
     FindClose(search);
     return true;
 }

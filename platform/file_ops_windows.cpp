@@ -86,13 +86,17 @@ static file_read_status windows_read_file(const char* path, const file_read_sink
     bool read = false;
     try {
         read = read_open_file(file, sink);
+        if (!read) {
+            failed();  // the read's own reason
+        }
     } catch (...) {
         // Memory ran out. The handle must not outlive the call: held open,
-        // it would keep every later save from replacing the file.
-    }
-    if (!read) {
+        // it would keep every later save from replacing the file. The
+        // reason is that, not whatever error came last.
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         failed();
-    } else if (stamp) {
+    }
+    if (read && stamp) {
         *stamp = stamp_of_handle(file);
     }
     CloseHandle(file);

@@ -93,14 +93,19 @@ TEST_F(reliability_short_lock, a_start_waits_out_a_short_hold_and_tells_a_long_o
         } else {
             EXPECT_EQ(read_file_bytes(alias_file()), new_file);
         }
-        EXPECT_TRUE(warning_boxes(boxes).empty());
+        std::vector<std::string> told = warning_boxes(boxes);
+        EXPECT_EQ(told.size(), c.aliases == 0 ? 1u : 0u) << "the save that keeps the file aside names it";
+        if (!told.empty()) {
+            EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
+        }
         stop_and_unload();
         DeleteFileA((alias_file() + ".unread").c_str());
         report_figure("reliability_short_lock", "file fault",
                       "alias.txt held by another program, sharing nothing, for " +
                           std::to_string(c.hold_ms) + " ms at start",
                       c.boxes == 0 ? "waited out: every alias loaded, no box"
-                                   : "one box at start; the first save kept the file aside as alias.txt.unread");
+                                   : "one box at start; the first save kept the file aside as alias.txt.unread, "
+                                     "and a box named it");
     }
 }
 

@@ -28,6 +28,10 @@ add_reliability_test(reliability_hostile_host_test)
 add_plugin_test(reliability_file_faults_test)
 target_link_libraries(reliability_file_faults_test PRIVATE prefs_page_driver)
 
+# Commands and page changes that arrive while a box is open.
+add_plugin_test(reliability_changes_in_box_test)
+target_link_libraries(reliability_changes_in_box_test PRIVATE prefs_page_driver)
+
 # Another program holding alias.txt for a moment, and for longer. Run alone:
 # the 30 ms hold must end before the plug-in's waits do.
 add_executable(reliability_hold_file reliability_hold_file.cpp)

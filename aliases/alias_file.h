@@ -1,51 +1,45 @@
-// The alias file "alias.txt" in the data directory: read once at start,
-// rewritten whole after every change.
+// The alias file "alias.txt" in the data directory: read once at start
+// (alias_file_read.h), rewritten whole after every change
+// (alias_file_write.h). What the two share is here: the path, what the start
+// found, the version last read or written, the file operations, and the
+// names a file is kept aside under.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
-#include "aliases/alias_file_format.h"
-#include "host_api/host_interface.h"
+#include "platform/file_ops.h"
 
-struct file_ops_record;
-
-// Where the reader hands the pairs it reads: first how many there are and
-// the bytes of their strings with their NULs, then each pair, then the end.
-// take answers false for a pair it could not keep (memory ran out).
-struct alias_pair_sink_record {
-    void* context;
-    void (*prepare)(void* context, size_t count, size_t text_bytes);
-    bool (*take)(void* context, const alias_line_pair_record& pair);
-    void (*finish)(void* context);
+struct alias_file_state_record {
+    std::string path;
+    // alias.txt must be kept aside, not replaced, by the next save: it
+    // existed at start but its aliases are not all in the table.
+    bool unread = false;
+    // Why, when the user has not been told yet; unreadable files are told
+    // at start.
+    bool tell_unread = false;
+    // alias.txt.new left by a save that did not finish: kept aside before
+    // the next save writes a new one.
+    bool leftover_new = false;
+    // alias.txt began with a UTF-8 byte-order mark, which saves write back.
+    bool byte_order_mark = false;
+    // alias.txt as it was last read or written; another version was made
+    // by another program.
+    file_stamp_record stamp{false, 0, 0};
+    const file_ops_record* ops = &platform_file_ops;
 };
 
-// Reads the alias file of data_directory (the directory string followed
-// directly by "alias.txt") and hands every alias in it to sink.
-// A missing file is created empty, unless an interrupted save left
-// alias.txt.new, which then takes its place and is read. A file that exists
-// but cannot be read loads nothing (and is told), and one whose aliases
-// cannot all be appended (memory runs out) or that the table would not
-// write back byte for byte loads what it can; either is kept aside by the
-// first save, never overwritten. A UTF-8 byte-order mark is no part of the
-// first name, and saves write it back. Never throws.
-// Remembers the path for write_alias_file; a null data_directory means no file.
-void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink);
-
-// Writes the count records, in order, to a new file beside the alias file, flushes it to
-// the disk and only then puts it in the alias file's place, then flushes the
-// directory, so that the change is on the disk when the save returns.
-// Before the alias file is replaced it is kept aside (alias.txt.unread,
-// alias.txt.unread.2, ...) when the table would not write it back: the
-// read did not hand over all of it, or another program changed it since it was
-// last read or written; and so is an alias.txt.new an interrupted save left.
-// Returns false, leaving the old file as it was, when any step fails, with
-// the system's reason for the user in failure; whether it is told is the
-// store's affair.
-bool write_alias_file(const alias_record* const* records, size_t count, std::string* failure);
+// The one alias file of the plug-in.
+alias_file_state_record& alias_file_state();
 
 // The path read_alias_file composed; empty before it.
 const std::string& alias_file_path();
 
 // Replaces the file operations (tests only); null restores the platform's.
 void set_file_ops(const file_ops_record* ops);
+
+// Moves from to the first free name of alias.txt.unread, alias.txt.unread.2,
+// ..., named in aside. True when from is out of the way.
+bool keep_aside(const std::string& from, std::string* aside);
+
+// Where a save writes the new file before it takes alias.txt's place.
+std::string new_file_path();

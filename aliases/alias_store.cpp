@@ -1,6 +1,8 @@
 #include "aliases/alias_store.h"
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_read.h"
+#include "aliases/alias_file_write.h"
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/alias_record_block.h"

@@ -1,0 +1,31 @@
+// The start's read of the alias file, and its recovery of what an
+// interrupted save left. Shows nothing: what the user must be told is posted
+// (alias_file_warnings.h).
+#pragma once
+
+#include <cstddef>
+
+#include "aliases/alias_file_format.h"
+#include "host_api/host_interface.h"
+
+// Where the reader hands the pairs it reads: first how many there are and
+// the bytes of their strings with their NULs, then each pair, then the end.
+// take answers false for a pair it could not keep (memory ran out).
+struct alias_pair_sink_record {
+    void* context;
+    void (*prepare)(void* context, size_t count, size_t text_bytes);
+    bool (*take)(void* context, const alias_line_pair_record& pair);
+    void (*finish)(void* context);
+};
+
+// Reads the alias file of data_directory (the directory string followed
+// directly by "alias.txt") and hands every alias in it to sink.
+// A missing file is created empty, unless an interrupted save left
+// alias.txt.new, which then takes its place and is read. A file that exists
+// but cannot be read loads nothing (and is told), and one whose aliases
+// cannot all be appended (memory runs out) or that the table would not
+// write back byte for byte loads what it can; either is kept aside by the
+// first save, never overwritten. A UTF-8 byte-order mark is no part of the
+// first name, and saves write it back. Never throws.
+// Remembers the path for write_alias_file; a null data_directory means no file.
+void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink);

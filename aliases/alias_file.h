@@ -17,6 +17,9 @@ struct alias_file_state_record {
     // Why, when the user has not been told yet; unreadable files are told
     // at start.
     bool tell_unread = false;
+    // alias.txt existed at start but could not be read (another program
+    // held it): it is read again until it reads, while it is still unread.
+    bool read_later = false;
     // alias.txt.new left by a save that did not finish: kept aside before
     // the next save writes a new one.
     bool leftover_new = false;

@@ -87,13 +87,13 @@ static bool finish_interrupted_save() {
     return false;
 }
 
-// Reads the file at the composed path and hands its pairs to sink, as
-// they come (alias_file_stream.h).
-static void read_aliases(const alias_pair_sink_record& sink) {
+// Reads the file at read_path and hands its pairs to sink, as they come
+// (alias_file_stream.h); in_place when that is alias.txt itself. An
+// unreadable file is told when tell is set.
+static file_read_status read_aliases_from(const std::string& read_path, bool in_place,
+                                          const alias_pair_sink_record& sink, bool tell) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
-    bool in_place = finish_interrupted_save();
-    std::string read_path = in_place ? alias_file.path : new_file_path();
     taking_pairs_record taking = {&sink, ops->stamp_file(read_path.c_str()).size, true};
     alias_file_stream_record stream;
     start_alias_file_stream(stream, alias_stream_sink_record{&taking, &tell_pairs_coming, &take_pair});
@@ -104,10 +104,13 @@ static void read_aliases(const alias_pair_sink_record& sink) {
         create_empty_alias_file();
         break;
     case file_read_status::unreadable:
-        // The reason now, before another operation takes its place. What
-        // came before a read failed is in the table, the file kept aside.
+        // The reason now, before another operation takes its place. The
+        // file is kept aside unless it reads later.
         alias_file.unread = true;
-        warn_unreadable_at_start(read_path, ops->last_error_text());
+        alias_file.read_later = in_place;
+        if (tell) {
+            warn_unreadable_at_start(read_path, ops->last_error_text());
+        }
         break;
     case file_read_status::read:
         alias_file.byte_order_mark = stream.byte_order_mark;
@@ -118,12 +121,47 @@ static void read_aliases(const alias_pair_sink_record& sink) {
         break;
     }
     alias_file.stamp = ops->stamp_file(alias_file.path.c_str());
+    return status;
+}
+
+static void read_aliases(const alias_pair_sink_record& sink) {
+    bool in_place = finish_interrupted_save();
+    read_aliases_from(in_place ? alias_file_state().path : new_file_path(), in_place, sink, true);
+}
+
+bool alias_file_waits_to_be_read() {
+    const alias_file_state_record& alias_file = alias_file_state();
+    return alias_file.read_later && alias_file.unread;
+}
+
+bool read_alias_file_again(const alias_pair_sink_record& sink) {
+    alias_file_state_record& alias_file = alias_file_state();
+    if (!alias_file_waits_to_be_read()) {
+        return false;
+    }
+    alias_file.unread = false;
+    alias_file.read_later = false;
+    try {
+        return read_aliases_from(alias_file.path, true, sink, false) != file_read_status::unreadable;
+    } catch (...) {
+        // Memory ran out part way: the file waits no more; the first save
+        // keeps it aside, and says where.
+        keep_alias_file_aside_at_next_save();
+        return false;
+    }
+}
+
+void keep_alias_file_aside_at_next_save() {
+    alias_file_state_record& alias_file = alias_file_state();
+    alias_file.unread = true;
+    alias_file.tell_unread = true;
 }
 
 void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink) {
     alias_file_state_record& alias_file = alias_file_state();
     alias_file.unread = false;
     alias_file.tell_unread = false;
+    alias_file.read_later = false;
     alias_file.leftover_new = false;
     alias_file.byte_order_mark = false;
     alias_file.stamp = file_stamp_record{false, 0, 0};

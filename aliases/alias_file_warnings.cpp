@@ -57,9 +57,12 @@ void warn_unreadable_at_start(const std::string& path, const std::string& reason
     tell(
         [&] {
             return "The aliases could not be read from the file\n" + path + "\n\n" + reason +
-                   "\n\nThe client starts without them. The file is not written over: when an "
-                   "alias is changed, it is kept aside as alias.txt.unread.";
+                   "\n\nThe client starts without them and reads the file again with each command "
+                   "and when the page is shown; once it can, its aliases come back. The file is not "
+                   "written over: if it still cannot be read when an alias is changed, it is kept "
+                   "aside as alias.txt.unread.";
         },
-        "The aliases could not be read from alias.txt. The client starts without them; the file "
-        "is kept aside as alias.txt.unread when an alias is changed.");
+        "The aliases could not be read from alias.txt. The client starts without them and reads "
+        "the file again later; if it still cannot be read when an alias is changed, it is kept "
+        "aside as alias.txt.unread.");
 }

@@ -8,6 +8,10 @@
 #include "aliases/alias_record_block.h"
 #include "aliases/alias_table.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // The start's pairs, in one block that all their records and strings share
 // (alias_record.h): the table is sized once and a loaded alias costs no
 // heap header of its own.
@@ -35,6 +39,61 @@ void load_aliases(const char* data_directory) {
     file_lags = false;
     alias_pair_sink_record sink = {nullptr, &prepare_for_pairs, &append_pair, &end_of_pairs};
     read_alias_file(data_directory, sink);
+    // A read that failed part way handed some pairs: the start goes on
+    // without any, as it said, and the whole file comes later.
+    if (alias_file_waits_to_be_read()) {
+        take_out_every_alias();
+    }
+}
+
+namespace {
+
+using alias_pairs = std::vector<std::pair<std::string, std::string>>;
+
+}  // namespace
+
+static void prepare_nothing(void*, size_t, size_t) {}
+
+static bool keep_pair(void* context, const alias_line_pair_record& pair) {
+    try {
+        static_cast<alias_pairs*>(context)->emplace_back(std::string(pair.name), std::string(pair.expansion));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+static void finish_nothing(void*) {}
+
+// The file's aliases that go ahead of the session's: all but those of a
+// name the session has, whose alias is the later change.
+static alias_pairs not_in_table(const alias_pairs& pairs) {
+    alias_pairs kept;
+    for (const auto& pair : pairs) {
+        if (!find_alias(pair.first.c_str())) {
+            kept.push_back(pair);
+        }
+    }
+    return kept;
+}
+
+void read_unread_alias_file() {
+    if (!alias_table_exists() || !alias_file_waits_to_be_read()) {
+        return;
+    }
+    alias_pairs pairs;
+    alias_pair_sink_record sink = {&pairs, &prepare_nothing, &keep_pair, &finish_nothing};
+    if (!read_alias_file_again(sink)) {
+        return;
+    }
+    try {
+        if (put_aliases_first(not_in_table(pairs))) {
+            return;
+        }
+    } catch (...) {
+    }
+    // Memory ran out: what the table lacks stays on the disk.
+    keep_alias_file_aside_at_next_save();
 }
 
 bool save_aliases() {

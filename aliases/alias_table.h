@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host_api/host_interface.h"
 
@@ -41,6 +44,16 @@ bool take_out_alias(const char* name);
 // new_name with expansion in its place at the end. The new record is made
 // first, so that when memory runs out (false) the old alias stays.
 bool append_alias_in_place_of(const char* name, std::string_view new_name, std::string_view expansion);
+
+// Puts aliases (name with its "/", expansion), in order, ahead of every
+// alias the table holds, and the host's registrations in the same order:
+// the table's aliases are unregistered, the new ones registered, then the
+// table's again. False, changing nothing, when there is no table or memory
+// runs out.
+bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& aliases);
+
+// Unregisters and releases every alias; the table stays, empty.
+void take_out_every_alias();
 
 // Unregisters and releases every alias, then the table (the stop sequence).
 // The alias file is not touched.

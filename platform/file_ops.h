@@ -42,7 +42,8 @@ struct file_read_sink_record {
 // On Windows, opening, replacing and moving a file that another program
 // holds for a moment (virus scanners, the search indexer, backup tools) are
 // tried again after 0, 1, 10, 20 and 40 ms before they fail: about 70 ms at
-// most on the caller's thread.
+// most on the caller's thread. Opening to read waits about 1 s in all for a
+// file opened without sharing.
 struct file_ops_record {
     // Reads the whole file into sink, from its first byte to its end. Never
     // throws: when the sink throws (memory ran out) the file is unreadable,

@@ -33,9 +33,10 @@ add_plugin_test(reliability_changes_in_box_test)
 target_link_libraries(reliability_changes_in_box_test PRIVATE prefs_page_driver)
 
 # Another program holding alias.txt for a moment, and for longer. Run alone:
-# the 30 ms hold must end before the plug-in's waits do.
+# the 30 ms and 0.5 s holds must end before the plug-in's waits do.
 add_executable(reliability_hold_file reliability_hold_file.cpp)
 add_plugin_test(reliability_short_lock_test)
+target_link_libraries(reliability_short_lock_test PRIVATE prefs_page_driver)
 add_dependencies(reliability_short_lock_test reliability_hold_file)
 set_tests_properties(reliability_short_lock_test PROPERTIES RUN_SERIAL TRUE)
 

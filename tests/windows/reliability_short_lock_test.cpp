@@ -166,6 +166,12 @@ TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_s
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "earlier") << "an earlier file kept aside stays";
         EXPECT_FALSE(file_exists(alias_file() + ".unread.2")) << "nothing kept aside";
         EXPECT_TRUE(warning_boxes(boxes).empty()) << "nothing more to tell";
+        report_figure("reliability_short_lock", "file fault",
+                      std::string("alias.txt held past the start, let go before ") + c.where +
+                          (c.while_held.empty() ? "" : ", the session's changes made while it was held"),
+                      std::string("one box at start") + (c.while_held.empty() ? "" : ", one for the save it held up") +
+                          "; read at " + c.where + ", the session's aliases over the file's, all saved by the stop, "
+                          "nothing kept aside");
     }
 }
 

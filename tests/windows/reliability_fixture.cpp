@@ -203,6 +203,14 @@ int reliability_plugin_test::run_step(const host_step_record& step) {
             press(IDC_CLEAR);
         }
         return 0;
+    case host_action::bar_alias_file:
+        MoveFileA(alias_file().c_str(), (alias_file() + ".barred").c_str());
+        CreateDirectoryA(alias_file().c_str(), nullptr);
+        return 0;
+    case host_action::unbar_alias_file:
+        RemoveDirectoryA(alias_file().c_str());
+        MoveFileA((alias_file() + ".barred").c_str(), alias_file().c_str());
+        return 0;
     }
     return 0;
 }

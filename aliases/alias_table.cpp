@@ -175,6 +175,9 @@ bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& a
     if (!alias_table) {
         return false;
     }
+    if (aliases.empty()) {
+        return true;
+    }
     // Every record and the new order are made before the host hears of
     // any, so that running out of memory changes nothing.
     std::vector<alias_record*> first;

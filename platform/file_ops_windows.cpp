@@ -20,48 +20,21 @@ static bool held_by_another_program(DWORD error) {
            error == ERROR_LOCK_VIOLATION;
 }
 
-// A file another program opened without sharing (a scanner or a backup
-// tool), as against one it holds while we replace or move it, which also
-// gives access denied.
-static bool opened_without_sharing(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
-// A wait before the next try, taken while the last error is one that held says
-// will pass.
-struct retry_wait_record {
-    DWORD milliseconds;
-    bool (*held)(DWORD error);
-};
-
-// Opening, replacing and moving: about 70 ms in all, the most the host's
-// thread can spare, and long enough for a scanner or an indexer to let go.
-static const retry_wait_record retry_waits[] = {
-    {0, held_by_another_program}, {1, held_by_another_program}, {10, held_by_another_program},
-    {20, held_by_another_program}, {40, held_by_another_program}};
-
-// Opening to read waits longer for a file opened without sharing: about
-// 1 s in all, after which the start goes on without the file and reads it
-// again later. Access denied (a directory, a file the user may not read)
-// is no hold that ends, and gets the short waits alone.
-static const retry_wait_record read_retry_waits[] = {
-    {0, held_by_another_program},  {1, held_by_another_program},  {10, held_by_another_program},
-    {20, held_by_another_program}, {40, held_by_another_program}, {80, opened_without_sharing},
-    {150, opened_without_sharing}, {200, opened_without_sharing}, {250, opened_without_sharing},
-    {250, opened_without_sharing}};
-
 // Runs attempt, and while it fails because another program holds the file,
-// again after each wait.
-template <typename attempt_fn, size_t wait_count>
-static bool try_while_held(attempt_fn attempt, const retry_wait_record (&waits)[wait_count]) {
+// again after each of these waits: about 70 ms in all, the most the host's
+// thread can spare, and long enough for a scanner or an indexer to let go.
+static const DWORD retry_waits_ms[] = {0, 1, 10, 20, 40};
+
+template <typename attempt_fn>
+static bool try_while_held(attempt_fn attempt) {
     if (attempt()) {
         return true;
     }
-    for (const retry_wait_record& wait : waits) {
-        if (!wait.held(GetLastError())) {
+    for (DWORD wait : retry_waits_ms) {
+        if (!held_by_another_program(GetLastError())) {
             break;
         }
-        Sleep(wait.milliseconds);
+        Sleep(wait);
         if (attempt()) {
             return true;
         }
@@ -69,9 +42,35 @@ static bool try_while_held(attempt_fn attempt, const retry_wait_record (&waits)[
     return failed();
 }
 
+// A file another program opened without sharing (a scanner or a backup
+// tool), as against one it holds while we replace or move it, which also
+// gives access denied.
+static bool opened_without_sharing(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Opening to read waits longer for a file opened without sharing: after the
+// waits above, these, about 1 s in all; then the start goes on without the
+// file and reads it again later. Access denied (a directory, a file the user
+// may not read) is no hold that ends, and gets the short waits alone.
+static const DWORD read_retry_waits_ms[] = {80, 150, 200, 250, 250};
+
 template <typename attempt_fn>
-static bool try_while_held(attempt_fn attempt) {
-    return try_while_held(attempt, retry_waits);
+static bool try_while_held_to_read(attempt_fn attempt) {
+    if (try_while_held(attempt)) {
+        return true;
+    }
+    for (DWORD wait : read_retry_waits_ms) {
+        if (!opened_without_sharing(last_error)) {
+            break;
+        }
+        Sleep(wait);
+        if (attempt()) {
+            return true;
+        }
+        failed();
+    }
+    return false;
 }
 
 // Reads the rest of an open file into sink; false when a read fails.
@@ -92,13 +91,11 @@ static bool read_open_file(HANDLE file, const file_read_sink_record& sink) {
 
 static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    bool opened = try_while_held(
-        [&] {
-            file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            return file != INVALID_HANDLE_VALUE;
-        },
-        read_retry_waits);
+    bool opened = try_while_held_to_read([&] {
+        file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
     if (!opened) {
         DWORD error = last_error;
         return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)

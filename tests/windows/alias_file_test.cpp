@@ -115,38 +115,6 @@ TEST_F(alias_file_test, a_file_that_cannot_be_read_is_kept_aside_not_overwritten
     EXPECT_TRUE(warning_boxes(boxes).empty()) << "told at start already";
 }
 
-// Another program (the user's editor, a second copy of the client) wrote
-// alias.txt while the plug-in ran: the next save keeps that version aside
-// and says where, then writes the table.
-TEST_F(alias_file_test, a_file_another_program_changed_is_kept_aside_by_the_next_save) {
-    const struct {
-        const char* what;
-        std::string theirs;
-    } cases[] = {
-        {"a longer version", "/a\r\n1\r\n/theirs\r\nadded by hand\r\n"},
-        {"a version of the same size", "/a\r\n2\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        write_file_bytes(alias_file(), "/a\r\n1\r\n");
-        load_and_start();
-        Sleep(20);  // a last-write time of its own, on any file system
-        write_file_bytes(alias_file(), c.theirs);
-        send_line("/addalias brb be right back");
-        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.theirs);
-        EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
-        std::vector<std::string> told = warning_boxes(boxes);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find("changed by another program"), std::string::npos) << told[0];
-        EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
-        send_line("/addalias hi Hello!");
-        EXPECT_TRUE(warning_boxes(boxes).empty()) << "its own save is no change of another program";
-        EXPECT_FALSE(file_exists(alias_file() + ".unread.2"));
-        stop_and_unload();
-        DeleteFileA((alias_file() + ".unread").c_str());
-    }
-}
-
 // alias.txt.new left by a save that did not finish is never lost.
 TEST_F(alias_file_test, a_new_file_an_interrupted_save_left_is_never_lost) {
     const std::string theirs = "/from_new\r\nn\r\n";

@@ -8,11 +8,6 @@ bool starts_with_byte_order_mark(std::string_view contents) {
     return contents.substr(0, 3) == utf8_byte_order_mark;
 }
 
-// Where the first name begins: after the byte-order mark, if there is one.
-static const char* text_start(std::string_view contents) {
-    return contents.data() + (starts_with_byte_order_mark(contents) ? 3 : 0);
-}
-
 size_t visit_alias_pairs(std::string_view segment, bool last, alias_pair_visit_fn visit, void* context,
                          bool* text_ended) {
     const char* begin = segment.data();
@@ -59,48 +54,6 @@ size_t visit_alias_pairs(std::string_view segment, bool last, alias_pair_visit_f
     return last || end_of_text ? segment.size() : static_cast<size_t>(pair_start - begin);
 }
 
-namespace {
-
-struct counting_visit_record {
-    alias_pair_visit_fn visit;
-    void* context;
-    size_t pairs;
-};
-
-}  // namespace
-
-size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context) {
-    counting_visit_record counting = {visit, context, 0};
-    std::string_view text = contents.substr(text_start(contents) - contents.data());
-    visit_alias_pairs(
-        text, true,
-        [](void* context, const alias_line_pair_record& pair) {
-            auto* counting = static_cast<counting_visit_record*>(context);
-            counting->visit(counting->context, pair);
-            ++counting->pairs;
-        },
-        &counting, nullptr);
-    return counting.pairs;
-}
-
-std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents) {
-    std::vector<alias_line_pair_record> pairs;
-    visit_alias_file(
-        contents,
-        [](void* context, const alias_line_pair_record& pair) {
-            static_cast<std::vector<alias_line_pair_record>*>(context)->push_back(pair);
-        },
-        &pairs);
-    return pairs;
-}
-
-void append_alias_lines(std::string& out, std::string_view name, std::string_view expansion) {
-    out.append(name);
-    out.append(alias_line_end);
-    out.append(expansion);
-    out.append(alias_line_end);
-}
-
 bool alias_text_storable(const char* text) {
     if (!text) {
         return false;
@@ -110,10 +63,6 @@ bool alias_text_storable(const char* text) {
         return false;
     }
     return std::strpbrk(text, "\n\x1a") == nullptr;
-}
-
-whole_read_check_record start_whole_read_check(std::string_view contents) {
-    return {text_start(contents), contents.data() + contents.size(), true};
 }
 
 // One line's text must begin where the last one ended and be followed by
@@ -142,15 +91,4 @@ void check_pair_read_whole(whole_read_check_record& check, const alias_line_pair
 
 bool read_whole(const whole_read_check_record& check) {
     return check.whole && check.at == check.end;
-}
-
-bool alias_file_reads_back_whole(std::string_view contents) {
-    whole_read_check_record check = start_whole_read_check(contents);
-    visit_alias_file(
-        contents,
-        [](void* context, const alias_line_pair_record& pair) {
-            check_pair_read_whole(*static_cast<whole_read_check_record*>(context), pair);
-        },
-        &check);
-    return read_whole(check);
 }

@@ -2,36 +2,28 @@
 // alias, each line ended with CR LF. Pure functions, no I/O.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 struct alias_line_pair_record {
     std::string_view name;
     std::string_view expansion;
 };
 
-// Splits the file's bytes into pairs, by the reading rules of the format:
-// a line ends at LF, and a CR right before that LF belongs to the
-// terminator (a CR anywhere else is a byte of the line); a last line without
-// a terminator still counts; a byte 0x1A ends the text; blank lines count.
-// A name line without an expansion line is dropped. A line's text stops at
-// its first NUL byte, as the record's C string would. A UTF-8 byte-order
-// mark at the start is no part of the first name. The views point into
-// contents.
-std::vector<alias_line_pair_record> parse_alias_file(std::string_view contents);
-
-// Hands each pair that parse_alias_file would give to visit, in file order,
-// without making the list; returns how many there were.
 typedef void (*alias_pair_visit_fn)(void* context, const alias_line_pair_record& pair);
-size_t visit_alias_file(std::string_view contents, alias_pair_visit_fn visit, void* context);
 
-// The same for one piece of the text (after any byte-order mark), which
-// begins with a name line: hands each pair whose two lines end in segment
-// to visit and returns how many bytes they took. Unless last, a pair whose
-// expansion line may go on past the segment is left for the next piece,
-// which begins with it. Sets *text_ended (when not null) when a 0x1A ended
-// the text; then, or when last, the whole segment counts as taken.
+// Splits one piece of the text (after any byte-order mark), which begins
+// with a name line, into pairs by the reading rules of the format: a line
+// ends at LF, and a CR right before that LF belongs to the terminator (a CR
+// anywhere else is a byte of the line); a last line without a terminator
+// still counts; a byte 0x1A ends the text; blank lines count. A name line
+// without an expansion line is dropped. A line's text stops at its first
+// NUL byte, as the record's C string would. Hands each pair whose two lines
+// end in segment to visit (the views point into segment) and returns how
+// many bytes they took. Unless last, a pair whose expansion line may go on
+// past the segment is left for the next piece, which begins with it. Sets
+// *text_ended (when not null) when a 0x1A ended the text; then, or when
+// last, the whole segment counts as taken.
 size_t visit_alias_pairs(std::string_view segment, bool last, alias_pair_visit_fn visit, void* context,
                          bool* text_ended);
 
@@ -39,27 +31,22 @@ size_t visit_alias_pairs(std::string_view segment, bool last, alias_pair_visit_f
 constexpr char utf8_byte_order_mark[] = "\xEF\xBB\xBF";
 bool starts_with_byte_order_mark(std::string_view contents);
 
-// Follows the pairs that visit_alias_file hands out, in order, through the
-// contents they came from: whether saving them gives the same bytes back,
-// apart from LF made CR LF and a line end added after the last line. Text
-// after a 0x1A, a line cut at a NUL and a last name line without its
-// expansion are what a save would destroy.
+// Follows the pairs of a text, in order, through the bytes they came from:
+// whether saving them gives the same bytes back, apart from LF made CR LF
+// and a line end added after the last line. Text after a 0x1A, a line cut
+// at a NUL and a last name line without its expansion are what a save
+// would destroy.
 struct whole_read_check_record {
     const char* at;   // where the next line must begin
     const char* end;
     bool whole;
 };
-whole_read_check_record start_whole_read_check(std::string_view contents);
 void check_pair_read_whole(whole_read_check_record& check, const alias_line_pair_record& pair);
 // True when the pairs checked took every byte of the contents.
 bool read_whole(const whole_read_check_record& check);
-bool alias_file_reads_back_whole(std::string_view contents);
 
 // What ends every line on disk: CR LF.
 constexpr char alias_line_end[] = "\r\n";
-
-// Appends one alias's two lines.
-void append_alias_lines(std::string& out, std::string_view name, std::string_view expansion);
 
 // True when the text reads back from the file as it is: no line feed, no
 // 0x1A, no carriage return at its end.

@@ -1,14 +1,21 @@
 #include "aliases/alias_file_read.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_hash.h"
 #include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
 #include "platform/file_ops.h"
 
+// A missing alias.txt is made empty at start; its version is the empty one.
 static void create_empty_alias_file() {
     alias_file_state_record& alias_file = alias_file_state();
     void* file = alias_file.ops->create_file(alias_file.path.c_str());
     if (file) {
+        alias_file.version.stamp = alias_file.ops->stamp_open_file(file);
+        alias_file.version.hash = hash_value(byte_hash_record{});
         alias_file.ops->close_file(file);
     }
 }
@@ -56,77 +63,257 @@ static void take_pair(void* context, const alias_line_pair_record& pair) {
     }
 }
 
+namespace {
+
+// The reader's buffer, with every byte that comes hashed and the last one
+// kept: the version read, and whether the file ends with a line end.
+struct hashing_stream_record {
+    alias_file_stream_record stream;
+    byte_hash_record hash;
+    char* room = nullptr;
+    char last_byte = 0;
+};
+
+}  // namespace
+
 static char* stream_room(void* context, size_t* room) {
-    return alias_file_stream_room(*static_cast<alias_file_stream_record*>(context), room);
+    auto* reading = static_cast<hashing_stream_record*>(context);
+    reading->room = alias_file_stream_room(reading->stream, room);
+    return reading->room;
 }
 
 static void stream_filled(void* context, size_t got) {
-    alias_file_stream_filled(*static_cast<alias_file_stream_record*>(context), got);
+    auto* reading = static_cast<hashing_stream_record*>(context);
+    if (got > 0) {
+        add_hash_bytes(reading->hash, reading->room, got);
+        reading->last_byte = reading->room[got - 1];
+    }
+    alias_file_stream_filled(reading->stream, got);
 }
 
-// An interrupted save may have left alias.txt.new. With alias.txt gone it
-// becomes alias.txt, the save it finishes; beside alias.txt it is kept
-// aside before the next save writes a new one. False when it could not be
-// put in place, so that the aliases are read from it where it is.
-static bool finish_interrupted_save() {
+static void count_pair(void*, size_t, size_t, size_t, bool) {}
+static void skip_pair(void*, const alias_line_pair_record&) {}
+
+namespace {
+
+// What the start found of a temporary file a save left.
+struct leftover_record {
+    std::string path;
+    uint64_t write_time;
+};
+
+// What the start's recovery did, for the one notice it posts.
+struct recovery_record {
+    std::vector<std::string> told;
+    std::string read_path;  // where the aliases are read from, when not alias.txt
+    bool read_cut = false;  // what is read there is what a cut save wrote
+};
+
+}  // namespace
+
+// Whether a leftover is whole: every byte of it reads back as pairs and it
+// ends with the line end of an expansion line (a save cut part way ends
+// anywhere else, or within a line). Unreadable counts as not whole.
+static bool leftover_is_whole(const std::string& path, file_stamp_record* stamp) {
+    hashing_stream_record reading;
+    start_alias_file_stream(reading.stream, alias_stream_sink_record{nullptr, &count_pair, &skip_pair});
+    file_read_status status = alias_file_state().ops->read_file(
+        path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, stamp);
+    return status == file_read_status::read && reading.hash.length > 0 && reading.last_byte == '\n' &&
+           alias_file_stream_read_whole(reading.stream);
+}
+
+// Keeps a file aside at start and notes it for the notice; the name made,
+// or empty.
+static std::string keep_aside_at_start(recovery_record& recovery, const std::string& path,
+                                       start_aside_reason why) {
+    std::string aside;
+    std::string failure;
+    if (!keep_aside(path, &aside, &failure)) {
+        recovery.told.push_back(describe_left_in_place(path, failure));
+    } else if (!aside.empty()) {
+        recovery.told.push_back(describe_kept_aside_at_start(why, path, aside));
+    }
+    return aside;
+}
+
+// A save that was cut short leaves its temporary file: whole, when it was cut
+// after the file was flushed; not whole, when it was cut before. A whole
+// one with no alias.txt is the save to finish: it is moved into place. A
+// whole one beside alias.txt: one of the two is newer (the save was cut just
+// before the replace, or another program wrote alias.txt after it), and the
+// newer is read; the other is kept aside. One that is not whole is kept aside.
+// A temporary file another program's save holds open is left alone.
+static void recover_interrupted_saves(recovery_record& recovery) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
-    std::string new_path = new_file_path();
-    if (!ops->file_exists(new_path.c_str())) {
-        return true;
+    std::vector<std::string> found;
+    std::string prefix = alias_file.path + ".";
+    // Only the leftovers are kept: a folder of many kept-aside files costs
+    // no memory here.
+    ops->list_files(prefix.c_str(), [](void* context, const char* path) {
+        if (is_leftover_name(path)) {
+            static_cast<std::vector<std::string>*>(context)->push_back(path);
+        }
+    }, &found);
+    std::sort(found.begin(), found.end());
+    std::vector<leftover_record> whole;
+    std::string cut_aside;  // the last cut leftover kept aside
+    for (const std::string& path : found) {
+        if (ops->file_held(path.c_str())) {
+            continue;
+        }
+        file_stamp_record stamp{false, 0, 0};
+        if (leftover_is_whole(path, &stamp)) {
+            whole.push_back({path, stamp.write_time});
+            continue;
+        }
+        std::string aside = keep_aside_at_start(recovery, path, start_aside_reason::cut_save);
+        if (!aside.empty()) {
+            cut_aside = aside;
+        }
     }
-    if (ops->file_exists(alias_file.path.c_str())) {
-        alias_file.leftover_new = true;
-        return true;
+    file_stamp_record in_place = ops->stamp_file(alias_file.path.c_str());
+    if (whole.empty()) {
+        // Nothing whole to finish: with alias.txt gone, the whole pairs of
+        // what a cut save wrote are better than none.
+        if (!in_place.exists && !cut_aside.empty()) {
+            recovery.read_path = cut_aside;
+            recovery.read_cut = true;
+        }
+        return;
     }
-    if (ops->move_file(new_path.c_str(), alias_file.path.c_str())) {
+    auto newest = std::max_element(whole.begin(), whole.end(), [](const leftover_record& a, const leftover_record& b) {
+        return a.write_time < b.write_time;
+    });
+    // alias.txt wins a tie: it is the one in place.
+    bool take = !in_place.exists || newest->write_time > in_place.write_time;
+    if (take && in_place.exists &&
+        keep_aside_at_start(recovery, alias_file.path, start_aside_reason::older_than_temporary).empty()) {
+        take = false;  // alias.txt stays and is read; nothing is written over
+    }
+    for (const leftover_record& leftover : whole) {
+        if (take && leftover.path == newest->path) {
+            continue;
+        }
+        keep_aside_at_start(recovery, leftover.path, start_aside_reason::unfinished_save);
+    }
+    if (!take) {
+        return;
+    }
+    if (ops->move_file(newest->path.c_str(), alias_file.path.c_str())) {
         ops->flush_directory(alias_file.path.c_str());
-        return true;
+        if (in_place.exists) {
+            recovery.told.push_back(describe_newer_read(newest->path));
+        }
+    } else {
+        // Read where it is; the first save writes alias.txt beside it.
+        recovery.read_path = newest->path;
     }
-    alias_file.leftover_new = true;
-    return false;
 }
 
-// Reads the file at read_path and hands its pairs to sink, as they come
-// (alias_file_stream.h); in_place when that is alias.txt itself. An
-// unreadable file is told when tell is set.
-static file_read_status read_aliases_from(const std::string& read_path, bool in_place,
-                                          const alias_pair_sink_record& sink, bool tell) {
+namespace {
+
+// Between the reader and the sink when the file is what a cut save wrote:
+// each pair is held back until the next one comes, and the last one is
+// handed on only when the file ends with its line end ("on my" of a cut
+// "on my way" stays out).
+struct holding_back_record {
+    const alias_pair_sink_record* sink = nullptr;
+    std::string name;
+    std::string expansion;
+    bool holding = false;
+    bool ends_with_line_end = false;  // set once the file has been read
+};
+
+}  // namespace
+
+static void hold_prepare(void* context, size_t count, size_t text_bytes) {
+    auto* holding = static_cast<holding_back_record*>(context);
+    holding->sink->prepare(holding->sink->context, count, text_bytes);
+}
+
+static bool hold_take(void* context, const alias_line_pair_record& pair) {
+    auto* holding = static_cast<holding_back_record*>(context);
+    bool taken = true;
+    if (holding->holding) {
+        taken = holding->sink->take(holding->sink->context, {holding->name, holding->expansion});
+    }
+    holding->name.assign(pair.name);
+    holding->expansion.assign(pair.expansion);
+    holding->holding = true;
+    return taken;
+}
+
+static void hold_finish(void* context) {
+    auto* holding = static_cast<holding_back_record*>(context);
+    if (holding->holding && holding->ends_with_line_end) {
+        holding->sink->take(holding->sink->context, {holding->name, holding->expansion});
+    }
+    holding->sink->finish(holding->sink->context);
+}
+
+// Reads the file at read_path and hands its pairs to given_sink, as they
+// come (alias_file_stream.h): alias.txt itself when in_place, what a cut
+// save wrote when read_cut. An unreadable file is told when tell is set.
+static void read_aliases_from(const std::string& read_path, bool in_place, bool read_cut,
+                              const alias_pair_sink_record& given_sink, bool tell) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
+    holding_back_record holding;
+    holding.sink = &given_sink;
+    alias_pair_sink_record holding_sink = {&holding, &hold_prepare, &hold_take, &hold_finish};
+    const alias_pair_sink_record& sink = read_cut ? holding_sink : given_sink;
     taking_pairs_record taking = {&sink, ops->stamp_file(read_path.c_str()).size, true};
-    alias_file_stream_record stream;
-    start_alias_file_stream(stream, alias_stream_sink_record{&taking, &tell_pairs_coming, &take_pair});
-    file_read_status status = ops->read_file(read_path.c_str(), file_read_sink_record{&stream, &stream_room, &stream_filled});
+    hashing_stream_record reading;
+    start_alias_file_stream(reading.stream, alias_stream_sink_record{&taking, &tell_pairs_coming, &take_pair});
+    file_stamp_record stamp{false, 0, 0};
+    file_read_status status =
+        ops->read_file(read_path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, &stamp);
+    // The reason now, before another operation takes its place.
+    std::string reason = status == file_read_status::unreadable ? ops->last_error_text() : std::string();
+    holding.ends_with_line_end = reading.last_byte == '\n';
     sink.finish(sink.context);
     switch (status) {
     case file_read_status::missing:
-        create_empty_alias_file();
+        if (in_place) {
+            create_empty_alias_file();
+        }
         break;
     case file_read_status::unreadable:
-        // The reason now, before another operation takes its place. The
-        // file is kept aside unless it reads later.
-        alias_file.unread = true;
+        // Kept aside by the first save, unless it reads before.
+        alias_file.unread = in_place;
         alias_file.read_later = in_place;
         if (tell) {
-            warn_unreadable_at_start(read_path, ops->last_error_text());
+            warn_unreadable_at_start(read_path, reason);
         }
         break;
     case file_read_status::read:
-        alias_file.byte_order_mark = stream.byte_order_mark;
-        if (!taking.whole || !alias_file_stream_read_whole(stream)) {
+        alias_file.byte_order_mark = reading.stream.byte_order_mark;
+        if (in_place) {
+            alias_file.version = alias_file_version_record{stamp, hash_value(reading.hash)};
+        }
+        if (!taking.whole || !alias_file_stream_read_whole(reading.stream)) {
             alias_file.unread = in_place;
-            alias_file.tell_unread = in_place;
+        }
+        if (!taking.whole) {
+            warn_loaded_in_part(read_path);
         }
         break;
     }
-    alias_file.stamp = ops->stamp_file(alias_file.path.c_str());
-    return status;
 }
 
-static void read_aliases(const alias_pair_sink_record& sink) {
-    bool in_place = finish_interrupted_save();
-    read_aliases_from(in_place ? alias_file_state().path : new_file_path(), in_place, sink, true);
+static void read_aliases(const alias_pair_sink_record& given_sink) {
+    alias_file_state_record& alias_file = alias_file_state();
+    recovery_record recovery;
+    recover_interrupted_saves(recovery);
+    if (!recovery.told.empty()) {
+        warn_recovered_at_start(recovery.told);
+    }
+    bool in_place = recovery.read_path.empty();
+    alias_file.read_elsewhere = !in_place;
+    read_aliases_from(in_place ? alias_file.path : recovery.read_path, in_place, recovery.read_cut, given_sink,
+                      true);
 }
 
 bool alias_file_waits_to_be_read() {
@@ -142,29 +329,31 @@ bool read_alias_file_again(const alias_pair_sink_record& sink) {
     alias_file.unread = false;
     alias_file.read_later = false;
     try {
-        return read_aliases_from(alias_file.path, true, sink, false) != file_read_status::unreadable;
+        read_aliases_from(alias_file.path, true, false, sink, false);
     } catch (...) {
         // Memory ran out part way: the file waits no more; the first save
         // keeps it aside, and says where.
         keep_alias_file_aside_at_next_save();
         return false;
     }
+    // Still unreadable: it waits again.
+    return !alias_file.read_later;
 }
 
 void keep_alias_file_aside_at_next_save() {
     alias_file_state_record& alias_file = alias_file_state();
     alias_file.unread = true;
-    alias_file.tell_unread = true;
+    warn_loaded_in_part(alias_file.path);
 }
 
 void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink) {
     alias_file_state_record& alias_file = alias_file_state();
     alias_file.unread = false;
-    alias_file.tell_unread = false;
+    alias_file.read_elsewhere = false;
     alias_file.read_later = false;
-    alias_file.leftover_new = false;
     alias_file.byte_order_mark = false;
-    alias_file.stamp = file_stamp_record{false, 0, 0};
+    alias_file.version = alias_file_version_record{};
+    alias_file.kept_temporary_files.clear();
     alias_file.path.clear();
     if (!data_directory) {
         return;
@@ -175,7 +364,9 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
     } catch (...) {
         // Memory ran out part way: the start goes on with what is in, and
         // a save must not write over aliases the sink lacks.
-        alias_file.unread = !alias_file.path.empty();
+        if (!alias_file.path.empty()) {
+            alias_file.unread = true;
+            warn_unreadable_at_start(alias_file.path, not_enough_memory_text);
+        }
     }
 }
-

@@ -19,14 +19,19 @@ struct alias_pair_sink_record {
 };
 
 // Reads the alias file of data_directory (the directory string followed
-// directly by "alias.txt") and hands every alias in it to sink.
-// A missing file is created empty, unless an interrupted save left
-// alias.txt.new, which then takes its place and is read. A file that exists
+// directly by "alias.txt") and hands every alias in it to sink. First it
+// recovers what a cut save left (docs/architecture.md has the table): a
+// whole temporary file takes the place of a missing alias.txt, or of an
+// older one, which is kept aside; one that is not whole is kept aside; one
+// that another program's save holds open is left alone; one notice says
+// what was kept aside. A missing file is created empty. A file that exists
 // but cannot be read loads nothing (and is told), and one whose aliases
 // cannot all be appended (memory runs out) or that the table would not
 // write back byte for byte loads what it can; either is kept aside by the
 // first save, never overwritten. A UTF-8 byte-order mark is no part of the
-// first name, and saves write it back. Never throws.
+// first name, and saves write it back. The version read (its stamp from the
+// reading handle, the hash of its bytes) is what the first save checks
+// alias.txt against. Never throws.
 // Remembers the path for write_alias_file; a null data_directory means no file.
 void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink);
 

@@ -2,9 +2,9 @@
 // reads the file through a buffer of 64 KB instead of one of
 // the whole file's size, which for a large file is fresh memory to fill
 // and to give back, and hands each pair on as soon as its two lines are in.
-// The plain version is the reader of the whole text at once
-// (visit_alias_file and alias_file_reads_back_whole, alias_file_format.h);
-// a fuzz target holds the two to the same pairs and the same verdict.
+// The plain version is the reader of the whole text at once, which only
+// the tests use (tests/support/alias_file_oracle.h); a fuzz target holds
+// the two to the same pairs and the same verdict.
 #pragma once
 
 #include <cstddef>

@@ -2,10 +2,12 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
+#include "aliases/alias_file_hash.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/text_copy.h"
 #include "platform/file_ops.h"
 
+#include <memory>
 #include <vector>
 
 // The lines go to the file a chunk of this size at a time, so that a save
@@ -20,14 +22,21 @@ struct chunk_writer_record {
     char* at;
     char* end;
     bool failed;
+    std::string reason;     // of the write that failed
+    byte_hash_record hash;  // of every byte written
 };
 
 }  // namespace
 
 static void write_chunk(chunk_writer_record& writer) {
     if (!writer.failed) {
+        const file_ops_record* ops = alias_file_state().ops;
         size_t size = static_cast<size_t>(writer.at - writer.begin);
-        writer.failed = !alias_file_state().ops->write_file(writer.file, writer.begin, size);
+        add_hash_bytes(writer.hash, writer.begin, size);
+        writer.failed = !ops->write_file(writer.file, writer.begin, size);
+        if (writer.failed) {
+            writer.reason = ops->last_error_text();
+        }
     }
     writer.at = writer.begin;
 }
@@ -65,10 +74,11 @@ struct alias_lines_record {
 
 }  // namespace
 
-// Writes every alias's two lines, in order, and at least one chunk.
-static bool write_alias_lines(void* file, char* chunk, const alias_lines_record& aliases) {
-    chunk_writer_record writer = {file, chunk, chunk, chunk + save_chunk_bytes, false};
-    if (alias_file_state().byte_order_mark) {
+// Writes every alias's two lines, in order, and at least one chunk, into
+// writer's file; the hash of what was written is left in writer.
+static void write_alias_lines(chunk_writer_record& writer, const alias_lines_record& aliases,
+                              bool byte_order_mark) {
+    if (byte_order_mark) {
         put_text(writer, utf8_byte_order_mark);
     }
     for (size_t i = 0; i < aliases.count && !writer.failed; ++i) {
@@ -79,116 +89,266 @@ static bool write_alias_lines(void* file, char* chunk, const alias_lines_record&
         put_line_end(writer);
     }
     write_chunk(writer);
-    return !writer.failed;
 }
 
-static bool write_new_file(const std::string& path, const alias_lines_record& aliases) {
+namespace {
+
+// One save's temporary file, open until the replace.
+struct temporary_file_record {
+    std::string path;
+    void* file = nullptr;
+    alias_file_version_record version;  // of the bytes written
+};
+
+// A step of the save failed: the reason, taken at the failing call.
+struct save_failure_record {
+    std::string reason;
+};
+
+}  // namespace
+
+// Operation 1: a file of this save's own, made with exclusive create.
+static bool create_temporary_file(temporary_file_record& temporary, save_failure_record& failure) {
+    alias_file_state_record& alias_file = alias_file_state();
+    const file_ops_record* ops = alias_file.ops;
+    unsigned long process = ops->process_id();
+    for (;;) {
+        temporary.path = temporary_file_path(process, ++alias_file.saves_named);
+        bool name_taken = false;
+        temporary.file = ops->create_new_file(temporary.path.c_str(), &name_taken);
+        if (temporary.file) {
+            return true;
+        }
+        if (!name_taken) {
+            failure.reason = ops->last_error_text();
+            return false;
+        }
+    }
+}
+
+// Operations 2 and 3: the table, every write checked, then flushed; its stamp
+// from the handle that wrote it.
+static bool write_temporary_file(temporary_file_record& temporary, const alias_lines_record& aliases,
+                                 save_failure_record& failure) {
     const file_ops_record* ops = alias_file_state().ops;
-    void* file = ops->create_file(path.c_str());
-    if (!file) {
+    std::vector<char> chunk(save_chunk_bytes);
+    chunk_writer_record writer = {temporary.file, chunk.data(), chunk.data(), chunk.data() + save_chunk_bytes,
+                                  false, std::string(), byte_hash_record{}};
+    write_alias_lines(writer, aliases, alias_file_state().byte_order_mark);
+    if (writer.failed) {
+        failure.reason = writer.reason;
         return false;
     }
-    bool written = false;
-    try {
-        std::vector<char> chunk(save_chunk_bytes);
-        written = write_alias_lines(file, chunk.data(), aliases);
-    } catch (...) {
-        written = false;
+    if (!ops->flush_file(temporary.file)) {
+        failure.reason = ops->last_error_text();
+        return false;
     }
-    written = written && ops->flush_file(file);
-    bool closed = ops->close_file(file);
-    return written && closed;
+    temporary.version = alias_file_version_record{ops->stamp_open_file(temporary.file), hash_value(writer.hash)};
+    return true;
 }
 
-// A step of the save failed: the reason goes to the caller, for the user.
-static bool save_failed(std::string* failure, const char* reason) {
+namespace {
+
+struct hashing_sink_record {
+    char buffer[65536];
+    byte_hash_record hash;
+};
+
+}  // namespace
+
+alias_file_check check_alias_file(std::string* reason) {
+    alias_file_state_record& alias_file = alias_file_state();
+    const file_ops_record* ops = alias_file.ops;
+    file_stamp_record now = ops->stamp_file(alias_file.path.c_str());
+    if (!now.exists) {
+        return alias_file_check::gone;
+    }
+    if (!alias_file.version.stamp.exists || now.size != alias_file.version.stamp.size) {
+        return alias_file_check::changed;
+    }
+    auto hashing = std::make_unique<hashing_sink_record>();
+    file_read_sink_record sink = {
+        hashing.get(),
+        [](void* context, size_t* room) {
+            *room = sizeof static_cast<hashing_sink_record*>(context)->buffer;
+            return static_cast<hashing_sink_record*>(context)->buffer;
+        },
+        [](void* context, size_t got) {
+            auto* hashing = static_cast<hashing_sink_record*>(context);
+            add_hash_bytes(hashing->hash, hashing->buffer, got);
+        },
+    };
+    file_stamp_record read{false, 0, 0};
+    switch (ops->read_file(alias_file.path.c_str(), sink, &read)) {
+    case file_read_status::missing:
+        return alias_file_check::gone;
+    case file_read_status::unreadable:
+        *reason = ops->last_error_text();
+        return alias_file_check::unreadable;
+    case file_read_status::read:
+        break;
+    }
+    bool same = read.size == alias_file.version.stamp.size && hashing->hash.length == read.size &&
+                hash_value(hashing->hash) == alias_file.version.hash;
+    return same ? alias_file_check::as_last_seen : alias_file_check::changed;
+}
+
+// Operation 5: alias.txt is kept aside when the table would not write it back:
+// its start left some of it out, or another program changed it since. True
+// when alias.txt can be replaced; *moved_aside when it was moved.
+static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_record& failure) {
+    alias_file_state_record& alias_file = alias_file_state();
+    *moved_aside = false;
+    // A file the start did not read whole is kept aside whatever it holds now.
+    alias_file_check check = alias_file.unread ? alias_file_check::changed : check_alias_file(&failure.reason);
+    if (check == alias_file_check::unreadable) {
+        return false;  // what it holds is not known: it is not written over
+    }
+    if (check == alias_file_check::as_last_seen) {
+        return true;
+    }
+    std::string aside;
+    if (check == alias_file_check::changed && !keep_aside(alias_file.path, &aside, &failure.reason)) {
+        return false;
+    }
+    *moved_aside = !aside.empty();
+    if (*moved_aside) {
+        // Told at start as unreadable, it is told again: only now is its name known.
+        warn_kept_aside(alias_file.unread ? kept_aside_reason::not_read_whole
+                                          : kept_aside_reason::changed_by_another_program,
+                        alias_file.path, aside);
+    }
+    alias_file.unread = false;
+    return true;
+}
+
+// A step after the temporary file was made failed. Once alias.txt has been
+// moved aside, or is missing, the temporary file may be the only whole copy
+// of the aliases on the disk: it stays, for the next save to remove or the
+// next start to put in place. Else it goes (or, when it cannot, the next
+// save that works removes it).
+static void close_failed_temporary_file(temporary_file_record& temporary, bool written, bool moved_aside) {
+    alias_file_state_record& alias_file = alias_file_state();
+    const file_ops_record* ops = alias_file.ops;
+    ops->close_file(temporary.file);
+    temporary.file = nullptr;
+    bool keep = written && (moved_aside || !ops->file_exists(alias_file.path.c_str()));
+    // One that could not be removed now is removed after the next save.
+    if (keep || !ops->remove_file(temporary.path.c_str())) {
+        try {
+            alias_file.kept_temporary_files.push_back(temporary.path);
+        } catch (...) {
+            // Left for the next start, which keeps it aside.
+        }
+    }
+}
+
+// alias.txt now holds the table: what earlier failed saves kept is no
+// longer needed.
+static void remove_kept_temporary_files() {
+    alias_file_state_record& alias_file = alias_file_state();
+    for (const std::string& path : alias_file.kept_temporary_files) {
+        alias_file.ops->remove_file(path.c_str());
+    }
+    alias_file.kept_temporary_files.clear();
+}
+
+static bool save_failed(std::string* failure, const std::string& reason) {
     try {
-        *failure = reason;
+        *failure = reason.empty() ? "The system gave no reason." : reason;
     } catch (...) {
         // The user is told without it.
     }
     return false;
 }
 
-static bool save_failed_after_new_file(std::string* failure, const std::string& new_path) {
+// The steps of a save, each leaving on the disk every alias the user has.
+static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file_record& temporary,
+                               save_failure_record& failure) {
     alias_file_state_record& alias_file = alias_file_state();
-    std::string reason = alias_file.ops->last_error_text();
-    alias_file.ops->remove_file(new_path.c_str());
-    return save_failed(failure, reason.c_str());
-}
-
-// Memory ran out part way: the file is as it was.
-static bool save_failed_for_want_of_memory(std::string* failure, const std::string& new_path) {
-    if (!new_path.empty()) {
-        alias_file_state().ops->remove_file(new_path.c_str());
-    }
-    return save_failed(failure, "There is not enough memory.");
-}
-
-// Keeps a leftover alias.txt.new aside; it is about to be written over.
-static bool keep_leftover_new_file_aside(const std::string& new_path) {
-    alias_file_state_record& alias_file = alias_file_state();
-    if (!alias_file.leftover_new) {
-        return true;
-    }
-    std::string aside;
-    if (!keep_aside(new_path, &aside)) {
+    const file_ops_record* ops = alias_file.ops;
+    if (!create_temporary_file(temporary, failure)) {
         return false;
     }
-    alias_file.leftover_new = false;
-    if (!aside.empty()) {
-        warn_kept_aside(kept_aside_reason::interrupted_save, new_path, aside);
-    }
-    return true;
-}
-
-// Keeps alias.txt aside when the table would not write it back: its start
-// left some of it out, or another program changed it since.
-static bool keep_alias_file_aside_when_needed() {
-    alias_file_state_record& alias_file = alias_file_state();
-    const std::string& path = alias_file.path;
-    // A file that is gone holds nothing to keep; one that has come where
-    // there was none is another program's.
-    file_stamp_record now = alias_file.ops->stamp_file(path.c_str());
-    bool changed = !alias_file.unread && now.exists && now != alias_file.stamp;
-    if (!alias_file.unread && !changed) {
-        return true;
-    }
-    std::string aside;
-    if (!keep_aside(path, &aside)) {
+    if (!write_temporary_file(temporary, aliases, failure)) {
+        close_failed_temporary_file(temporary, false, false);
         return false;
     }
-    if (!aside.empty() && (changed || alias_file.tell_unread)) {
-        warn_kept_aside(changed ? kept_aside_reason::changed_by_another_program
-                                : kept_aside_reason::not_read_whole,
-                        path, aside);
+    bool moved_aside = false;
+    if (!keep_alias_file_aside_when_needed(&moved_aside, failure)) {
+        close_failed_temporary_file(temporary, true, false);
+        return false;
     }
-    alias_file.unread = false;
-    alias_file.tell_unread = false;
+    // Operation 6, while the file is still held: no other program's start takes
+    // it for a leftover in between.
+    if (!ops->replace_file(temporary.path.c_str(), alias_file.path.c_str())) {
+        failure.reason = ops->last_error_text();
+        close_failed_temporary_file(temporary, true, moved_aside);
+        return false;
+    }
+    // Its bytes are on the disk already: a close that fails costs nothing.
+    ops->close_file(temporary.file);
+    temporary.file = nullptr;
+    // Operation 7: the replace, too, must be on the disk before the change counts.
+    ops->flush_directory(alias_file.path.c_str());
+    alias_file.version = temporary.version;
+    remove_kept_temporary_files();
     return true;
 }
 
 bool write_alias_file(const alias_record* const* records, size_t count, std::string* failure) {
-    alias_file_state_record& alias_file = alias_file_state();
-    if (alias_file.path.empty()) {
+    if (alias_file_state().path.empty()) {
         return false;
     }
-    std::string new_path;
+    temporary_file_record temporary;
+    save_failure_record failed;
     try {
-        new_path = new_file_path();
-        const file_ops_record* ops = alias_file.ops;
-        if (!keep_leftover_new_file_aside(new_path)) {
-            return save_failed(failure, ops->last_error_text().c_str());
+        if (!save_to_alias_file(alias_lines_record{records, count}, temporary, failed)) {
+            return save_failed(failure, failed.reason);
         }
-        if (!write_new_file(new_path, alias_lines_record{records, count}) || !keep_alias_file_aside_when_needed() ||
-            !ops->replace_file(new_path.c_str(), alias_file.path.c_str())) {
-            return save_failed_after_new_file(failure, new_path);
-        }
-        // The replace, too, must be on the disk before the change counts.
-        ops->flush_directory(alias_file.path.c_str());
-        alias_file.stamp = ops->stamp_file(alias_file.path.c_str());
     } catch (...) {
-        return save_failed_for_want_of_memory(failure, new_path);
+        // Memory ran out part way: alias.txt is as it was.
+        if (temporary.file) {
+            close_failed_temporary_file(temporary, false, false);
+        }
+        return save_failed(failure, not_enough_memory_text);
+    }
+    return true;
+}
+
+bool write_recovery_file(const alias_record* const* records, size_t count, std::string* recovery_path,
+                         std::string* failure) {
+    const file_ops_record* ops = alias_file_state().ops;
+    temporary_file_record recovery;
+    try {
+        std::string folder = ops->temporary_directory();
+        if (folder.empty()) {
+            return save_failed(failure, "There is no folder for temporary files.");
+        }
+        unsigned long process = ops->process_id();
+        for (unsigned long n = 1; !recovery.file; ++n) {
+            recovery.path = folder + "aliases-recovered-" + std::to_string(process) + "-" + std::to_string(n) + ".txt";
+            bool name_taken = false;
+            recovery.file = ops->create_new_file(recovery.path.c_str(), &name_taken);
+            if (!recovery.file && !name_taken) {
+                return save_failed(failure, ops->last_error_text());
+            }
+        }
+        save_failure_record failed;
+        bool written = write_temporary_file(recovery, alias_lines_record{records, count}, failed);
+        ops->close_file(recovery.file);
+        recovery.file = nullptr;
+        if (!written) {
+            ops->remove_file(recovery.path.c_str());
+            return save_failed(failure, failed.reason);
+        }
+        *recovery_path = recovery.path;
+    } catch (...) {
+        if (recovery.file) {
+            ops->close_file(recovery.file);
+            ops->remove_file(recovery.path.c_str());
+        }
+        return save_failed(failure, not_enough_memory_text);
     }
     return true;
 }

@@ -9,14 +9,36 @@
 
 #include "host_api/host_interface.h"
 
-// Writes the count records, in order, to a new file beside the alias file, flushes it to
-// the disk and only then puts it in the alias file's place, then flushes the
-// directory, so that the change is on the disk when the save returns.
-// Before the alias file is replaced it is kept aside (alias.txt.unread,
-// alias.txt.unread.2, ...) when the table would not write it back: the
-// read did not hand over all of it, or another program changed it since it was
-// last read or written; and so is an alias.txt.new an interrupted save left.
-// Returns false, leaving the old file as it was, when any step fails, with
-// the system's reason for the user in failure; whether it is told is the
-// store's affair.
+// Writes the count records, in order, to a temporary file of this save's
+// own beside the alias file (alias.txt.PROCESS-N.tmp, made with exclusive
+// create), flushes it to the disk and only then puts it in the alias file's
+// place, then flushes the directory, so that the change is on the disk when
+// the save returns (docs/architecture.md lists the operations). Before the
+// alias file is replaced it is kept aside (alias.txt.unread,
+// alias.txt.unread.2, ...: the first free name) when the table would not
+// write it back: the start did not read all of it, or it is not the
+// version last read or written (check_alias_file). Returns false when any
+// step fails, with the system's reason, taken at the failing call, for the
+// user in failure; whether it is told is the store's affair. Once alias.txt
+// has been moved aside, the temporary file is never removed by a failure.
 bool write_alias_file(const alias_record* const* records, size_t count, std::string* failure);
+
+// What alias.txt on the disk is, beside the version last read or written:
+// the same size, read from the same handle as its bytes, and the same hash of
+// those bytes. The time is not enough: it can be put back, and some file
+// systems keep it to 2 s. Each save asks before it replaces the file
+// (operation 4).
+enum class alias_file_check {
+    as_last_seen,
+    gone,        // nothing to keep
+    changed,     // another program's version
+    unreadable,  // with the system's reason in *reason
+};
+alias_file_check check_alias_file(std::string* reason);
+
+// When even the save at stop fails: writes the count records, in the alias
+// file's format, to a new file of their own in the user's folder for
+// temporary files, named in *recovery_path. False, with the reason in
+// failure, when that fails too.
+bool write_recovery_file(const alias_record* const* records, size_t count, std::string* recovery_path,
+                         std::string* failure);

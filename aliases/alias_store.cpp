@@ -44,6 +44,9 @@ void load_aliases(const char* data_directory) {
     if (alias_file_waits_to_be_read()) {
         take_out_every_alias();
     }
+    if (alias_file_state().read_elsewhere) {
+        save_aliases();
+    }
 }
 
 namespace {
@@ -116,9 +119,20 @@ bool alias_file_lags() {
 }
 
 void save_lagging_aliases() {
-    if (file_lags && alias_table_exists()) {
-        save_aliases();
+    if (!file_lags || !alias_table_exists() || alias_file_path().empty()) {
+        return;
     }
+    std::string failure;
+    if (write_alias_file(alias_records(), alias_count(), &failure)) {
+        file_lags = false;
+        return;
+    }
+    // The last chance: the table goes next. It goes to a file of its own in
+    // the temporary folder, and one notice names it.
+    std::string recovery_path;
+    std::string recovery_failure;
+    write_recovery_file(alias_records(), alias_count(), &recovery_path, &recovery_failure);
+    warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure);
 }
 
 bool add_alias(const char* name, const char* expansion) {

@@ -24,7 +24,9 @@ bool save_aliases();
 bool alias_file_lags();
 
 // The stop sequence's step before the table is cleared: one more save when
-// the last one failed, so that a fault gone by then costs nothing.
+// the last one failed, so that a fault gone by then costs nothing. When that
+// save fails too, the table is written to a recovery file in the user's
+// folder for temporary files, and one notice names it and the reason.
 void save_lagging_aliases();
 
 // Registers name (with its "/") with expansion, appends it and saves the file.

@@ -8,6 +8,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
+#include "tests/support/alias_file_oracle.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_request_handler.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "aliases/alias_file_format.h"
+#include "tests/support/alias_file_oracle.h"
 #include "aliases/alias_file_stream.h"
 #include "fuzz/fuzz_support.h"
 

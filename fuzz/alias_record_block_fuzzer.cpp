@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aliases/alias_file_format.h"
+#include "tests/support/alias_file_oracle.h"
 #include "aliases/alias_record.h"
 #include "aliases/alias_record_block.h"
 #include "fuzz/fuzz_support.h"

@@ -8,6 +8,7 @@
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
+#include "tests/support/alias_file_oracle.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
 #include "host_api/host_requests.h"
@@ -42,10 +43,15 @@ struct memory_file_record {
 
 // The bytes go to the reader a few at a time, in reads of changing size,
 // so that lines and pairs are cut at every place between two reads.
-file_read_status memory_read(const char* path, const file_read_sink_record& sink) {
+file_stamp_record memory_stamp(const char* path);
+
+file_read_status memory_read(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
     auto found = memory_disk().files.find(path);
     if (found == memory_disk().files.end()) {
         return file_read_status::missing;
+    }
+    if (stamp) {
+        *stamp = memory_stamp(path);
     }
     const std::string& bytes = found->second;
     for (size_t at = 0, read = 0;; ++read) {
@@ -61,12 +67,24 @@ file_read_status memory_read(const char* path, const file_read_sink_record& sink
     }
 }
 
+// The bytes are on the disk as they are written: a file can be replaced
+// onto another name while it is open, as the save does.
 void* memory_create(const char* path) {
+    memory_disk().files[path].clear();
     return new memory_file_record{path, ""};
 }
 
+void* memory_create_new(const char* path, bool* name_taken) {
+    *name_taken = memory_disk().files.count(path) != 0;
+    return *name_taken ? nullptr : memory_create(path);
+}
+
+file_stamp_record memory_stamp_open(void* file) {
+    return memory_stamp(static_cast<memory_file_record*>(file)->path.c_str());
+}
+
 bool memory_write(void* file, const char* data, size_t size) {
-    static_cast<memory_file_record*>(file)->bytes.append(data, size);
+    memory_disk().files[static_cast<memory_file_record*>(file)->path].append(data, size);
     return true;
 }
 
@@ -75,9 +93,7 @@ bool memory_flush(void*) {
 }
 
 bool memory_close(void* file) {
-    auto* open = static_cast<memory_file_record*>(file);
-    memory_disk().files[open->path] = open->bytes;
-    delete open;
+    delete static_cast<memory_file_record*>(file);
     return true;
 }
 
@@ -125,14 +141,41 @@ bool memory_flush_directory(const char*) {
     return true;
 }
 
+bool memory_held(const char*) {
+    return false;
+}
+
+bool memory_list(const char* prefix, void (*visit)(void*, const char*), void* context) {
+    std::vector<std::string> paths;
+    for (const auto& file : memory_disk().files) {
+        if (file.first.compare(0, std::strlen(prefix), prefix) == 0) {
+            paths.push_back(file.first);
+        }
+    }
+    for (const std::string& path : paths) {
+        visit(context, path.c_str());
+    }
+    return true;
+}
+
 std::string memory_last_error() {
     return "no error on a disk in memory";
 }
 
+unsigned long memory_process_id() {
+    return 1;
+}
+
+std::string memory_temporary_directory() {
+    return "/memory-temp/";
+}
+
 const file_ops_record memory_file_ops = {
-    memory_read,    memory_create, memory_write,  memory_flush,  memory_close,
-    memory_replace, memory_move,   memory_remove, memory_exists, memory_stamp,
-    memory_flush_directory, memory_last_error,
+    memory_read,         memory_create,    memory_create_new, memory_stamp_open,
+    memory_write,        memory_flush,     memory_close,      memory_replace,
+    memory_move,         memory_remove,    memory_exists,     memory_held,
+    memory_stamp,        memory_list,      memory_flush_directory, memory_last_error,
+    memory_process_id,   memory_temporary_directory,
 };
 
 }  // namespace

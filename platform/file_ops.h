@@ -45,13 +45,22 @@ struct file_read_sink_record {
 // most on the caller's thread. Opening to read waits about 1 s in all for a
 // file opened without sharing.
 struct file_ops_record {
-    // Reads the whole file into sink, from its first byte to its end. Never
+    // Reads the whole file into sink, from its first byte to its end, and
+    // when it was read, puts the stamp of the handle that read it in *stamp:
+    // the version read, whatever happens to the path afterwards. Never
     // throws: when the sink throws (memory ran out) the file is unreadable,
     // and nothing is left open. Bytes handed to the sink before a read
     // failed stay handed.
-    file_read_status (*read_file)(const char* path, const file_read_sink_record& sink);
+    file_read_status (*read_file)(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp);
     // Creates or empties a file for writing; null on failure.
     void* (*create_file)(const char* path);
+    // Creates a file that must not exist yet, for writing, and holds it so
+    // that until it is closed file_held says so to every other program;
+    // the file can still be replaced onto another name while it is open.
+    // Null on failure, with *name_taken set when the name was in use.
+    void* (*create_new_file)(const char* path, bool* name_taken);
+    // The stamp of the open file's version: its size and last write.
+    file_stamp_record (*stamp_open_file)(void* file);
     // Each returns false on failure.
     bool (*write_file)(void* file, const char* data, size_t size);
     bool (*flush_file)(void* file);  // to the disk, not only the runtime's buffer
@@ -62,13 +71,26 @@ struct file_ops_record {
     bool (*move_file)(const char* from, const char* to);
     bool (*remove_file)(const char* path);
     bool (*file_exists)(const char* path);
+    // True when another program holds the file open as create_new_file
+    // does: a save that is writing it right now.
+    bool (*file_held)(const char* path);
     file_stamp_record (*stamp_file)(const char* path);
+    // Calls visit with the path of each file whose path begins with prefix,
+    // in the directory prefix names (prefix itself ends in a file name's
+    // beginning). False when the directory cannot be listed.
+    bool (*list_files)(const char* prefix, void (*visit)(void* context, const char* path), void* context);
     // Flushes the entries of the directory that holds path to the disk, so
     // that a replace made before it survives a power cut. False where the
     // system refuses; the replace stands all the same.
     bool (*flush_directory)(const char* path);
-    // The system's reason, in words, for the last operation that failed.
+    // The system's reason, in words, for the last operation that failed;
+    // asked for right after that operation, before another may fail.
     std::string (*last_error_text)();
+    // A number no other running process has: part of a name of its own.
+    unsigned long (*process_id)();
+    // The user's folder for temporary files, ending with a separator; empty
+    // when there is none.
+    std::string (*temporary_directory)();
 };
 
 extern const file_ops_record platform_file_ops;

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +37,22 @@ static bool read_open_file(int fd, const file_read_sink_record& sink) {
     }
 }
 
-static file_read_status posix_read_file(const char* path, const file_read_sink_record& sink) {
+static file_stamp_record stamp_of(const struct stat& st) {
+    uint64_t time = static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                    static_cast<uint64_t>(st.st_mtim.tv_nsec);
+    return {true, static_cast<uint64_t>(st.st_size), time};
+}
+
+static file_stamp_record stamp_of_descriptor(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        return {false, 0, 0};
+    }
+    return stamp_of(st);
+}
+
+static file_read_status posix_read_file(const char* path, const file_read_sink_record& sink,
+                                        file_stamp_record* stamp) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         failed();
@@ -49,6 +67,8 @@ static file_read_status posix_read_file(const char* path, const file_read_sink_r
     }
     if (!read) {
         failed();
+    } else if (stamp) {
+        *stamp = stamp_of_descriptor(fd);
     }
     close(fd);
     return read ? file_read_status::read : file_read_status::unreadable;
@@ -65,6 +85,28 @@ static void* posix_create_file(const char* path) {
 
 static int fd_of(void* file) {
     return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
+}
+
+// The lock tells other programs' starts that the file is being written.
+static void* posix_create_new_file(const char* path, bool* name_taken) {
+    *name_taken = false;
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *name_taken = errno == EEXIST;
+        failed();
+        return nullptr;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        failed();
+        close(fd);
+        unlink(path);
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
+}
+
+static file_stamp_record posix_stamp_open_file(void* file) {
+    return stamp_of_descriptor(fd_of(file));
 }
 
 static bool posix_write_file(void* file, const char* data, size_t size) {
@@ -100,6 +142,16 @@ static bool posix_file_exists(const char* path) {
     return lstat(path, &st) == 0;
 }
 
+static bool posix_file_held(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
 static bool posix_move_file(const char* from, const char* to) {
     if (posix_file_exists(to)) {
         errno = EEXIST;
@@ -117,9 +169,7 @@ static file_stamp_record posix_stamp_file(const char* path) {
     if (stat(path, &st) != 0) {
         return {false, 0, 0};
     }
-    uint64_t time = static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-                    static_cast<uint64_t>(st.st_mtim.tv_nsec);
-    return {true, static_cast<uint64_t>(st.st_size), time};
+    return stamp_of(st);
 }
 
 // The directory part of path: up to its last "/", or "." for none.
@@ -141,12 +191,47 @@ static bool posix_flush_directory(const char* path) {
     return flushed;
 }
 
+static bool posix_list_files(const char* prefix, void (*visit)(void*, const char*), void* context) {
+    std::string directory = directory_of(prefix);
+    const char* slash = std::strrchr(prefix, '/');
+    std::string start = slash ? slash + 1 : prefix;
+    DIR* listing = opendir(directory.c_str());
+    if (!listing) {
+        return failed();
+    }
+    std::string path;
+    while (const dirent* entry = readdir(listing)) {
+        if (std::strncmp(entry->d_name, start.c_str(), start.size()) == 0) {
+            path = directory == "/" ? "/" : directory + "/";
+            path += entry->d_name;
+            visit(context, path.c_str());
+        }
+    }
+    closedir(listing);
+    return true;
+}
+
 static std::string posix_last_error_text() {
     return std::strerror(last_error);
 }
 
+static unsigned long posix_process_id() {
+    return static_cast<unsigned long>(getpid());
+}
+
+static std::string posix_temporary_directory() {
+    const char* directory = std::getenv("TMPDIR");
+    std::string folder = directory && *directory ? directory : "/tmp";
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
 const file_ops_record platform_file_ops = {
-    posix_read_file,  posix_create_file,  posix_write_file,  posix_flush_file,  posix_close_file,
-    posix_replace_file, posix_move_file, posix_remove_file, posix_file_exists,
-    posix_stamp_file, posix_flush_directory, posix_last_error_text,
+    posix_read_file,    posix_create_file,     posix_create_new_file, posix_stamp_open_file,
+    posix_write_file,   posix_flush_file,      posix_close_file,      posix_replace_file,
+    posix_move_file,    posix_remove_file,     posix_file_exists,     posix_file_held,
+    posix_stamp_file,   posix_list_files,      posix_flush_directory, posix_last_error_text,
+    posix_process_id,   posix_temporary_directory,
 };

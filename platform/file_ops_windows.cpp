@@ -89,7 +89,19 @@ static bool read_open_file(HANDLE file, const file_read_sink_record& sink) {
     }
 }
 
-static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink) {
+static file_stamp_record stamp_of_handle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+        return {false, 0, 0};
+    }
+    uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    uint64_t time = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                    info.ftLastWriteTime.dwLowDateTime;
+    return {true, size, time};
+}
+
+static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink,
+                                          file_stamp_record* stamp) {
     HANDLE file = INVALID_HANDLE_VALUE;
     bool opened = try_while_held_to_read([&] {
         file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -111,6 +123,8 @@ static file_read_status windows_read_file(const char* path, const file_read_sink
     }
     if (!read) {
         failed();
+    } else if (stamp) {
+        *stamp = stamp_of_handle(file);
     }
     CloseHandle(file);
     return read ? file_read_status::read : file_read_status::unreadable;
@@ -124,6 +138,25 @@ static void* windows_create_file(const char* path) {
         return file != INVALID_HANDLE_VALUE;
     });
     return file == INVALID_HANDLE_VALUE ? nullptr : file;
+}
+
+// Shared for delete alone: no other program opens it to read or write
+// while it is being written (file_held), yet the writer can still move it
+// onto alias.txt before it closes it.
+static void* windows_create_new_file(const char* path, bool* name_taken) {
+    *name_taken = false;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        failed();
+        *name_taken = last_error == ERROR_FILE_EXISTS || last_error == ERROR_ALREADY_EXISTS;
+        return nullptr;
+    }
+    return file;
+}
+
+static file_stamp_record windows_stamp_open_file(void* file) {
+    return stamp_of_handle(file);
 }
 
 static bool windows_write_file(void* file, const char* data, size_t size) {
@@ -166,6 +199,16 @@ static bool windows_remove_file(const char* path) {
 
 static bool windows_file_exists(const char* path) {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+static bool windows_file_held(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(file);
+    return false;
 }
 
 static file_stamp_record windows_stamp_file(const char* path) {
@@ -215,6 +258,32 @@ static bool windows_flush_directory(const char* path) {
     return flushed;
 }
 
+static bool windows_list_files(const char* prefix, void (*visit)(void*, const char*), void* context) {
+    std::string pattern = std::string(prefix) + "*";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND || failed();
+    }
+    // The folder part of prefix, with its separator.
+    size_t folder = 0;
+    for (size_t i = 0; prefix[i]; ++i) {
+        if (prefix[i] == '\\' || prefix[i] == '/') {
+            folder = i + 1;
+        }
+    }
+    std::string path;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            path.assign(prefix, folder);
+            path += found.cFileName;
+            visit(context, path.c_str());
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return true;
+}
+
 static std::string windows_last_error_text() {
     char text[512] = {};
     DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -228,9 +297,23 @@ static std::string windows_last_error_text() {
     return std::string(text, size);
 }
 
+static unsigned long windows_process_id() {
+    return GetCurrentProcessId();
+}
+
+static std::string windows_temporary_directory() {
+    char folder[MAX_PATH + 1] = {};
+    DWORD size = GetTempPathA(sizeof folder, folder);
+    if (size == 0 || size > MAX_PATH) {
+        return std::string();
+    }
+    return std::string(folder, size);
+}
+
 const file_ops_record platform_file_ops = {
-    windows_read_file,  windows_create_file,  windows_write_file,
-    windows_flush_file, windows_close_file,   windows_replace_file,
-    windows_move_file,  windows_remove_file,  windows_file_exists,
-    windows_stamp_file, windows_flush_directory, windows_last_error_text,
+    windows_read_file,    windows_create_file,     windows_create_new_file, windows_stamp_open_file,
+    windows_write_file,   windows_flush_file,      windows_close_file,      windows_replace_file,
+    windows_move_file,    windows_remove_file,     windows_file_exists,     windows_file_held,
+    windows_stamp_file,   windows_list_files,      windows_flush_directory, windows_last_error_text,
+    windows_process_id,   windows_temporary_directory,
 };

@@ -1,5 +1,7 @@
 // The bytes of the alias file: how they split into pairs, and how pairs are written.
 #include "aliases/alias_file_format.h"
+#include "tests/support/alias_file_bytes.h"
+#include "tests/support/alias_file_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +88,10 @@ TEST(alias_file_format, a_file_reads_back_whole_when_its_pairs_take_every_byte) 
 }
 
 TEST(alias_file_format, pairs_are_written_with_cr_lf_and_read_back) {
-    std::string bytes;
-    append_alias_lines(bytes, "/brb", "be right back");
+    std::string bytes = alias_file_of({{"/brb", "be right back"}});
     EXPECT_EQ(bytes, "/brb\r\nbe right back\r\n");
     EXPECT_EQ(bytes.size(), 21u);
-    append_alias_lines(bytes, "", "a\rb");
+    bytes = alias_file_of({{"/brb", "be right back"}, {"", "a\rb"}});
     EXPECT_EQ(parse(bytes), (pair_list{{"/brb", "be right back"}, {"", "a\rb"}}));
 }
 

@@ -2,14 +2,17 @@
 // failed save never costs the old file.
 #include "aliases/alias_file.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "aliases/alias_file_format.h"
+#include "tests/support/alias_file_oracle.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
@@ -41,8 +44,7 @@ TEST_F(alias_file_test, a_save_writes_exactly_the_table) {
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     remove_alias("/brb");
     EXPECT_EQ(read_file_bytes(alias_file()), "");
-    struct stat st;
-    EXPECT_NE(stat((alias_file() + ".new").c_str(), &st), 0) << "no new file is left behind";
+    EXPECT_EQ(files_in_directory(), std::vector<std::string>{"alias.txt"}) << "no temporary file is left behind";
 }
 
 TEST_F(alias_file_test, the_directory_string_is_used_as_given) {
@@ -60,25 +62,6 @@ TEST_F(alias_file_test, without_a_directory_there_is_no_file) {
     load_aliases(nullptr);
     EXPECT_TRUE(add_alias("/a", "1"));
     EXPECT_FALSE(save_aliases());
-}
-
-TEST_F(alias_file_test, a_failure_at_any_step_of_a_save_keeps_the_old_file) {
-    const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
-    for (const char* step : {"create", "write", "flush", "close", "replace"}) {
-        SCOPED_TRACE(step);
-        write_file_bytes(alias_file(), old_file);
-        start();
-        install_file_faults({{step, 1}});
-        EXPECT_TRUE(add_alias("/c", "3")) << "the table changes all the same";
-        EXPECT_EQ(read_file_bytes(alias_file()), old_file);
-        EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
-        EXPECT_EQ(registered(), table());
-        EXPECT_TRUE(add_alias("/d", "4"));
-        EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n/d\r\n4\r\n")
-            << "the next save writes everything";
-        set_file_ops(nullptr);
-        stop();
-    }
 }
 
 TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first_save) {
@@ -175,18 +158,23 @@ TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_be
     const struct {
         const char* what;
         std::string theirs;
+        time_t write_time;  // theirs is given this last-write time
     } cases[] = {
-        {"a longer version", "/a\r\n1\r\n/theirs\r\nby hand\r\n"},
-        {"a version of the same size, written later", "/a\r\n2\r\n"},
+        {"a longer version", "/a\r\n1\r\n/theirs\r\nby hand\r\n", 2000000000},
+        {"a version of the same size, written later", "/a\r\n2\r\n", 2000000000},
+        // A copy that keeps its times, a backup put back, or a file system
+        // that keeps times to 2 s: only the bytes tell.
+        {"a version of the same size with the old time put back", "/a\r\n2\r\n", 1000000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        struct timespec old_time[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, alias_file().c_str(), old_time, 0), 0);
         start();
         write_file_bytes(alias_file(), c.theirs);
-        // A last-write time of its own, whatever the clock's grain.
-        struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, alias_file().c_str(), later, 0), 0);
+        struct timespec theirs_time[2] = {{0, UTIME_OMIT}, {c.write_time, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, alias_file().c_str(), theirs_time, 0), 0);
         add_alias("/brb", "be right back");
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.theirs);
         EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
@@ -196,6 +184,65 @@ TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_be
         add_alias("/hi", "Hello!");
         EXPECT_TRUE(take_told().empty()) << "its own save is no change of another program";
         stop();
+        std::remove((alias_file() + ".unread").c_str());
+    }
+}
+
+// Another program writes alias.txt right after the plug-in's own read at
+// start, or right after its own save: the version the plug-in holds is the
+// one its handle read or wrote, so the next save keeps the other aside.
+file_ops_record editor_ops;
+std::string editor_path;
+const char editor_bytes[] = "/a\r\n2\r\n";  // the same size as the plug-in's
+
+void write_as_the_editor() {
+    std::FILE* file = std::fopen(editor_path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(editor_bytes, 1, sizeof editor_bytes - 1, file);
+    std::fclose(file);
+}
+
+TEST_F(alias_file_warnings_test, another_program_writing_in_a_gap_of_the_plug_ins_own_is_seen) {
+    const struct {
+        const char* what;
+        bool after_the_start;  // else after the first save
+    } cases[] = {
+        {"right after the read at start", true},
+        {"right after a save", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor_path = alias_file();
+        editor_ops = platform_file_ops;
+        if (c.after_the_start) {
+            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
+                file_read_status status = platform_file_ops.read_file(path, sink, stamp);
+                write_as_the_editor();
+                editor_ops.read_file = platform_file_ops.read_file;
+                return status;
+            };
+        }
+        write_file_bytes(alias_file(), c.after_the_start ? "/a\r\n1\r\n" : "");
+        set_file_ops(&editor_ops);
+        start();
+        if (!c.after_the_start) {
+            editor_ops.flush_directory = [](const char* path) {
+                bool flushed = platform_file_ops.flush_directory(path);
+                write_as_the_editor();
+                editor_ops.flush_directory = platform_file_ops.flush_directory;
+                return flushed;
+            };
+            ASSERT_TRUE(add_alias("/a", "1"));
+        }
+        EXPECT_EQ(read_file_bytes(alias_file()), editor_bytes) << "the editor wrote";
+        add_alias("/brb", "be right back");
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), editor_bytes) << "kept aside, not adopted";
+        EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
+        std::vector<std::string> warnings = take_told();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(mentions(warnings[0], "changed by another program")) << warnings[0];
+        stop();
+        set_file_ops(nullptr);
         std::remove((alias_file() + ".unread").c_str());
     }
 }
@@ -211,26 +258,96 @@ TEST_F(alias_file_warnings_test, a_file_another_program_made_where_there_was_non
     EXPECT_EQ(take_told().size(), 1u);
 }
 
-TEST_F(alias_file_warnings_test, a_new_file_an_interrupted_save_left_is_never_lost) {
-    write_file_bytes(alias_file() + ".new", "/n\r\n1\r\n");
-    start();
-    EXPECT_EQ(table(), (alias_list{{"/n", "1"}})) << "with alias.txt missing, the new file takes its place";
-    EXPECT_EQ(read_file_bytes(alias_file()), "/n\r\n1\r\n");
-    EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
-    stop();
-
-    write_file_bytes(alias_file() + ".new", "/other\r\n2\r\n");
-    start();
-    EXPECT_EQ(table(), (alias_list{{"/n", "1"}})) << "beside alias.txt, alias.txt is read";
-    add_alias("/b", "2");
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/other\r\n2\r\n");
-    EXPECT_EQ(read_file_bytes(alias_file()), "/n\r\n1\r\n/b\r\n2\r\n");
-    std::vector<std::string> warnings = take_told();
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread")) << warnings[0];
+// What a start does with the temporary files a save left: a whole one takes
+// the place of a missing alias.txt; beside alias.txt the newer of the two is
+// read and the other kept aside; one that is not whole is kept aside, its
+// whole pairs read when alias.txt is missing; one another program's save
+// holds open is left alone. Each start that keeps a file aside tells once,
+// and the next start is quiet.
+TEST_F(alias_file_warnings_test, the_start_recovers_what_a_cut_save_left) {
+    const std::string ours = "/a\r\n1\r\n";
+    const std::string whole = "/n\r\n1\r\n";
+    const std::string cut = "/n\r\n1\r\n/m\r\non my";
+    const time_t older = 900000000, newer = 1100000000;
+    const struct {
+        const char* what;
+        const char* leftover;        // its name after "alias.txt"
+        std::string leftover_bytes;
+        time_t leftover_time;
+        bool alias_txt;              // alias.txt (ours, at 1000000000) is there
+        bool held;                   // another program's save holds the leftover open
+        alias_list table;
+        std::string alias_txt_after;    // after the start
+        std::string unread_after;       // alias.txt.unread after the start
+        std::string leftover_after;     // the leftover after the start
+        size_t told;
+    } cases[] = {
+        {"no alias.txt, a whole alias.txt.new", ".new", whole, older, false, false,
+         {{"/n", "1"}}, whole, "<missing>", "<missing>", 0},
+        // The whole pairs are saved at once: the next start has them too.
+        {"no alias.txt, a cut alias.txt.new", ".new", cut, older, false, false,
+         {{"/n", "1"}}, whole, cut, "<missing>", 1},
+        {"alias.txt and an older whole alias.txt.new", ".new", whole, older, true, false,
+         {{"/a", "1"}}, ours, whole, "<missing>", 1},
+        {"alias.txt and a newer whole alias.txt.new", ".new", whole, newer, true, false,
+         {{"/n", "1"}}, whole, ours, "<missing>", 1},
+        {"alias.txt and a cut alias.txt.new", ".new", cut, newer, true, false,
+         {{"/a", "1"}}, ours, cut, "<missing>", 1},
+        {"alias.txt and a newer whole file of a save", ".1f2e-3.tmp", whole, newer, true, false,
+         {{"/n", "1"}}, whole, ours, "<missing>", 1},
+        {"no alias.txt, a cut file of a save", ".1f2e-3.tmp", cut, newer, false, false,
+         {{"/n", "1"}}, whole, cut, "<missing>", 1},
+        {"alias.txt and a file another program's save is writing", ".1f2e-3.tmp", whole, newer, true, true,
+         {{"/a", "1"}}, ours, "<missing>", whole, 0},
+        {"no alias.txt, a file another program's save is writing", ".1f2e-3.tmp", cut, newer, false, true,
+         {}, "", "<missing>", cut, 0},
+        {"alias.txt and a file of another name", ".notes", whole, newer, true, false,
+         {{"/a", "1"}}, ours, "<missing>", whole, 0},
+        {"alias.txt and an empty alias.txt.new", ".new", "", newer, true, false,
+         {{"/a", "1"}}, ours, "", "<missing>", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string leftover = alias_file() + c.leftover;
+        if (c.alias_txt) {
+            write_file_bytes(alias_file(), ours);
+            struct timespec time[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, alias_file().c_str(), time, 0), 0);
+        }
+        write_file_bytes(leftover, c.leftover_bytes);
+        struct timespec time[2] = {{0, UTIME_OMIT}, {c.leftover_time, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, leftover.c_str(), time, 0), 0);
+        int holder = -1;
+        if (c.held) {
+            holder = open(leftover.c_str(), O_RDONLY);
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
+        start();
+        EXPECT_EQ(table(), c.table);
+        EXPECT_EQ(registered(), table());
+        EXPECT_EQ(read_file_bytes(alias_file()), c.alias_txt_after);
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.unread_after);
+        EXPECT_EQ(read_file_bytes(leftover), c.leftover_after);
+        std::vector<std::string> told = take_told();
+        EXPECT_EQ(told.size(), c.told);
+        if (!told.empty() && c.unread_after != "<missing>") {
+            EXPECT_TRUE(mentions(told[0], alias_file() + ".unread")) << "the name made: " << told[0];
+        }
+        stop();
+        start();
+        EXPECT_EQ(table(), c.table) << "the next start reads the same";
+        EXPECT_TRUE(take_told().empty()) << "and tells nothing more";
+        stop();
+        if (holder >= 0) {
+            close(holder);
+        }
+        for (const std::string& name : {alias_file(), alias_file() + ".unread", leftover}) {
+            std::remove(name.c_str());
+        }
+    }
 }
 
-TEST_F(alias_file_warnings_test, a_file_that_cannot_be_read_at_start_is_told_once) {
+TEST_F(alias_file_warnings_test, a_file_that_cannot_be_read_at_start_is_told_then_named_when_kept_aside) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
     install_file_faults({{"read", 1}});
     start();
@@ -238,9 +355,48 @@ TEST_F(alias_file_warnings_test, a_file_that_cannot_be_read_at_start_is_told_onc
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(mentions(warnings[0], alias_file())) << warnings[0];
     EXPECT_TRUE(mentions(warnings[0], "injected fault: read")) << "the reason: " << warnings[0];
+    EXPECT_FALSE(mentions(warnings[0], ".unread")) << "no name is promised before it is made: " << warnings[0];
+    write_file_bytes(alias_file() + ".unread", "someone else's");
     add_alias("/b", "2");
-    EXPECT_TRUE(take_told().empty()) << "the start said it would be kept aside";
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n");
+    warnings = take_told();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread.2")) << "the name made: " << warnings[0];
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), "/a\r\n1\r\n");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "someone else's");
+}
+
+// Kept-aside names never run out: past alias.txt.unread.1000 there is .1001.
+TEST_F(alias_file_warnings_test, kept_aside_names_never_run_out) {
+    const std::string file = "/a\r\n1\r\n\x1a" "after the end of text";
+    write_file_bytes(alias_file() + ".unread", "1");
+    for (int n = 2; n <= 1000; ++n) {
+        write_file_bytes(alias_file() + ".unread." + std::to_string(n), std::to_string(n));
+    }
+    write_file_bytes(alias_file(), file);
+    start();
+    EXPECT_TRUE(add_alias("/b", "2"));
+    EXPECT_FALSE(alias_file_lags());
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.1001"), file);
+    std::vector<std::string> warnings = take_told();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread.1001")) << warnings[0];
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.1000"), "1000");
+}
+
+// Each save writes a file of its own name, made with exclusive create: a
+// file of that name already there is neither written over nor taken.
+TEST_F(alias_file_warnings_test, a_save_never_writes_over_a_file_of_its_temporary_name) {
+    start();
+    const std::string taken = alias_file() + "." + [] {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(getpid()));
+        return std::string(hex);
+    }() + "-1.tmp";
+    write_file_bytes(taken, "another writer's");
+    EXPECT_TRUE(add_alias("/brb", "be right back"));
+    EXPECT_FALSE(alias_file_lags());
+    EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
+    EXPECT_EQ(read_file_bytes(taken), "another writer's");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/native/alias_store_fixture.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -83,4 +85,19 @@ alias_list alias_store_test::registered() const {
         aliases.emplace_back(record->name, record->expansion);
     }
     return aliases;
+}
+
+std::vector<std::string> alias_store_test::files_in_directory() const {
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(directory.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

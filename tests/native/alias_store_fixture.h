@@ -28,6 +28,8 @@ protected:
     alias_list table() const;
     alias_list registered() const;
     std::string alias_file() const { return directory + "alias.txt"; }
+    // The names of the files in the data directory, sorted.
+    std::vector<std::string> files_in_directory() const;
     // The texts of the notices of kind shown or posted since the last call
     // (a scope shows them, as the shell would; work outside one leaves them posted).
     std::vector<std::string> take_told(notice_kind kind = notice_kind::warning);

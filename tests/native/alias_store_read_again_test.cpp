@@ -100,8 +100,8 @@ TEST_F(alias_store_read_again, a_read_that_fails_part_way_at_start_leaves_the_ta
     // Two pairs handed, then the read fails.
     static file_ops_record half_read;
     half_read = platform_file_ops;
-    half_read.read_file = [](const char* path, const file_read_sink_record& sink) {
-        platform_file_ops.read_file(path, sink);
+    half_read.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
+        platform_file_ops.read_file(path, sink, stamp);
         return file_read_status::unreadable;
     };
     set_file_ops(&half_read);

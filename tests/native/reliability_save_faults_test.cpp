@@ -2,9 +2,23 @@
 // or the second save it makes: alias.txt is then the old file byte for byte
 // or the complete new one, the table and the host's registrations are as the
 // command left them, and the next save writes everything.
+//
+// A save cut at every one of its file operations, from every start state:
+// the operation fails (the save goes on with the failure), or the save stops
+// there as a crash would (nothing after it reaches the disk). Then the client
+// starts afresh with no step of the user's: it loads the old table or the
+// new one, says so at once when the old and the new are both on the disk,
+// and every byte of a file it had not read whole is still on the disk. A
+// second start after that is quiet: the recovery is told once.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "aliases/alias_file.h"
@@ -89,7 +103,8 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
             set_file_ops(nullptr);
             EXPECT_TRUE(save_aliases()) << "the next save";
             EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
-            EXPECT_EQ(read_file_bytes(alias_file() + ".new"), "<missing>");
+            EXPECT_EQ(files_in_directory(), std::vector<std::string>{"alias.txt"})
+                << "no temporary file is left, kept by a failed save or not";
             stop();
         }
         report_figure("reliability_save_faults", "save step", fault.what,
@@ -104,20 +119,27 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
 
 // The session that ends right after the failed save: the stop saves once
 // more before the table goes. A fault gone by then costs nothing; one still
-// there costs the change, and only after a warning. Later failures of the
-// same run warn no more; a save that succeeds ends the run.
+// there sends the table to a recovery file in the temporary folder, named by
+// one more box with the reason; only when that cannot be written either is
+// the change lost, and then the box says so. Later failures of the same run
+// warn no more; a save that succeeds ends the run.
 TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
+    char folder[] = "/tmp/alias-recovery-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string temporary_folder = std::string(folder) + "/";
+    ASSERT_EQ(setenv("TMPDIR", folder, 1), 0);
     const struct {
         const char* what;
         std::vector<step_fault_record> faults;
         bool gone_by_the_stop;
+        bool recovery_written;
     } cases[] = {
-        {"create fails once", {{"create", 1}}, true},
-        {"the replace fails once", {{"replace", 1}}, true},
-        {"create fails on every call", {{"create", every_call}}, false},
-        {"a write is cut short on every call", {{"write", every_call}}, false},
-        {"the replace fails on every call", {{"replace", every_call}}, false},
+        {"create fails once", {{"create", 1}}, true, false},
+        {"the replace fails once", {{"replace", 1}}, true, false},
+        {"create fails on every call", {{"create", every_call}}, false, false},
+        {"a write is cut short on every call", {{"write", every_call}}, false, false},
+        {"the replace fails on every call", {{"replace", every_call}}, false, true},
     };
     std::vector<std::string> warnings;
     auto told = [&] {
@@ -146,15 +168,32 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         stop();
         set_file_ops(nullptr);
         told();
-        EXPECT_EQ(warnings.size(), 1u);
+        ASSERT_EQ(warnings.size(), c.gone_by_the_stop ? 1u : 2u);
+        bool recovered = false;
+        if (!c.gone_by_the_stop) {
+            const std::string& box = warnings[1];
+            EXPECT_NE(box.find("injected fault"), std::string::npos) << "the reason: " << box;
+            size_t named = box.find(temporary_folder + "aliases-recovered-");
+            EXPECT_EQ(named != std::string::npos, c.recovery_written) << box;
+            if (named != std::string::npos) {
+                std::string recovery = box.substr(named, box.find('\n', named) - named);
+                EXPECT_EQ(read_file_bytes(recovery), alias_file_of(left)) << "the table, as the file holds it";
+                recovered = read_file_bytes(recovery) == alias_file_of(left);
+                std::remove(recovery.c_str());
+            } else {
+                EXPECT_NE(box.find("are lost"), std::string::npos) << box;
+            }
+        }
         start(&alias_callback);
         bool as_left = table() == left;
         EXPECT_EQ(as_left, c.gone_by_the_stop);
         told();
-        lost += !as_left && warnings.empty();
+        lost += !as_left && !recovered && warnings.empty();
         EXPECT_FALSE(alias_file_lags());
         stop();
     }
+    unsetenv("TMPDIR");
+    rmdir(folder);
     // A save that succeeds ends the run: the next failure warns again.
     warnings.clear();
     start(&alias_callback);
@@ -167,8 +206,223 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     EXPECT_EQ(lost, 0);
     report_figure("reliability_save_faults", "session end", "a save step failing once, then the stop (native)",
                   "the stop saved: the next start as the user left it");
+    report_figure("reliability_save_faults", "session end", "the replace failing on every call, then the stop (native)",
+                  "one warning for the run, then one naming the recovery file in the temporary folder that holds the table");
     report_figure("reliability_save_faults", "session end", "a save step failing on every call, then the stop (native)",
                   "one warning for the run; the next start has the old file");
+}
+
+// Three long aliases make a save of two writes.
+alias_list base_table() {
+    alias_list table;
+    for (int i = 0; i < 3; ++i) {
+        table.push_back({"/long" + std::to_string(i), std::string(90000, static_cast<char>('a' + i))});
+    }
+    table.push_back({"/brb", "be right back"});
+    return table;
+}
+
+struct start_state_record {
+    const char* what;
+    std::string file;             // alias.txt before the first start
+    std::string leftover_new;     // alias.txt.new beside it, older, or empty
+    std::string changed_to;       // what another program writes after the start, or empty
+    bool byte_order_mark;
+    alias_list old_table;         // what alias.txt holds when the save begins
+};
+
+std::vector<start_state_record> start_states() {
+    const std::string plain = alias_file_of(base_table());
+    alias_list theirs = base_table();
+    theirs.back().second = "be right bacK";  // the same size
+    return {
+        {"plain file", plain, "", "", false, base_table()},
+        {"not read whole", plain + "\x1a" "text after the end of text", "", "", false, base_table()},
+        {"UTF-8 byte-order mark", alias_file_of(base_table(), true), "", "", true, base_table()},
+        {"leftover alias.txt.new", plain, "/older\r\nsave\r\n", "", false, base_table()},
+        {"changed behind its back", plain, "", alias_file_of(theirs), false, theirs},
+    };
+}
+
+class reliability_crash_points : public alias_store_test {
+protected:
+    // Every file in the data directory, by name.
+    std::map<std::string, std::string> files_on_disk() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : files_in_directory()) {
+            files[name] = read_file_bytes(directory + name);
+        }
+        return files;
+    }
+
+    void empty_directory() {
+        for (const auto& file : files_on_disk()) {
+            std::remove((directory + file.first).c_str());
+        }
+    }
+
+    void set_write_time(const std::string& path, time_t seconds) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+
+    // The state's files, the first start, and what another program does
+    // after it. The start's own notices are taken.
+    void begin_session(const start_state_record& state) {
+        empty_directory();
+        write_file_bytes(alias_file(), state.file);
+        set_write_time(alias_file(), 1000000000);
+        if (!state.leftover_new.empty()) {
+            write_file_bytes(alias_file() + ".new", state.leftover_new);
+            set_write_time(alias_file() + ".new", 900000000);
+        }
+        start();
+        EXPECT_EQ(table(), base_table());
+        take_told();
+        if (!state.changed_to.empty()) {
+            // The same size and, put back, the same time: only the bytes differ.
+            write_file_bytes(alias_file(), state.changed_to);
+            set_write_time(alias_file(), 1000000000);
+        }
+    }
+};
+
+struct cell_record {
+    std::string crash;
+    std::string fail;
+};
+
+TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
+    alias_list new_table = base_table();
+    new_table.push_back({"/new", "added"});
+    // Row order of the figures: the operations of a save as it makes them.
+    const std::vector<std::string> row_order = {"create 1", "write 1", "write 2", "flush 1", "read 1",
+                                                "move 1", "replace 1", "close 1", "flush_directory 1"};
+    std::map<std::string, std::map<std::string, cell_record>> cells;  // operation, start state
+    std::vector<std::string> columns;
+    int lost = 0;
+    int cases = 0;
+    for (const start_state_record& state : start_states()) {
+        SCOPED_TRACE(state.what);
+        columns.push_back(state.what);
+        const alias_list& old_table = state.old_table;
+        // A save that nothing cuts, for the list of its operations.
+        begin_session(state);
+        install_file_faults({});
+        ASSERT_TRUE(add_alias("/new", "added"));
+        ASSERT_FALSE(alias_file_lags());
+        const std::vector<std::string> operations = file_steps_made();
+        set_file_ops(nullptr);
+        stop();
+        for (const char* step : {"create 1", "write 1", "write 2", "flush 1", "replace 1", "flush_directory 1"}) {
+            EXPECT_NE(std::find(operations.begin(), operations.end(), step), operations.end())
+                << "the save makes " << step;
+        }
+
+        for (const std::string& operation : operations) {
+            for (fault_kind kind : {fault_kind::crashes, fault_kind::fails}) {
+                bool crash = kind == fault_kind::crashes;
+                SCOPED_TRACE(operation + (crash ? ", crashes" : ", fails"));
+                ++cases;
+                begin_session(state);
+                std::string step = operation.substr(0, operation.find(' '));
+                int call = std::stoi(operation.substr(operation.find(' ') + 1));
+                install_file_faults({{step.c_str(), call, kind}});
+                ASSERT_TRUE(add_alias("/new", "added")) << "the table changes all the same";
+                if (!crash && alias_file_lags()) {
+                    std::vector<std::string> told = take_told();
+                    ASSERT_FALSE(told.empty());
+                    EXPECT_NE(told.back().find("injected fault: " + step), std::string::npos)
+                        << "a failed save is told, with its reason: " << told.back();
+                }
+                set_file_ops(nullptr);
+                take_told();
+                // The client is gone: no stop's save, no step of the user's.
+                clear_aliases();
+
+                const std::map<std::string, std::string> left = files_on_disk();
+                const std::string whole_new = alias_file_of(new_table, state.byte_order_mark);
+                bool alias_txt = left.count("alias.txt") > 0;
+                bool whole_leftover = false;
+                for (const auto& file : left) {
+                    bool temporary = file.first == "alias.txt.new" ||
+                                     (file.first.rfind("alias.txt.", 0) == 0 && file.first.size() > 4 &&
+                                      file.first.compare(file.first.size() - 4, 4, ".tmp") == 0);
+                    whole_leftover = whole_leftover || (temporary && file.second == whole_new);
+                }
+
+                start();
+                const alias_list loaded = table();
+                std::string seen = loaded == new_table ? "new" : loaded == old_table ? "old" : "neither";
+                EXPECT_TRUE(loaded == old_table || loaded == new_table) << seen;
+                std::vector<std::string> told = take_told();
+                if (alias_txt && whole_leftover) {
+                    EXPECT_EQ(told.size(), 1u) << "both on the disk: said at once, in one notice";
+                    seen += ", told";
+                }
+                std::set<std::string> names_on_disk;
+                const std::map<std::string, std::string> after = files_on_disk();
+                for (const auto& file : after) {
+                    for (const std::string& name : alias_names_in(file.second)) {
+                        names_on_disk.insert(name);
+                    }
+                }
+                for (const auto& alias : old_table) {
+                    lost += std::find(loaded.begin(), loaded.end(), alias) == loaded.end() &&
+                            names_on_disk.count(alias.first) == 0;
+                }
+                // Bytes the plug-in never read whole, or never read at all.
+                for (const std::string* kept : {&state.file, &state.leftover_new, &state.changed_to}) {
+                    if (kept->empty() || *kept == alias_file_of(base_table(), state.byte_order_mark)) {
+                        continue;
+                    }
+                    bool still_there = std::any_of(after.begin(), after.end(),
+                                                   [&](const auto& file) { return file.second == *kept; });
+                    EXPECT_TRUE(still_there) << "every byte of a file not read whole stays";
+                    lost += !still_there;
+                }
+
+                stop();
+                start();
+                EXPECT_EQ(table(), loaded) << "the next start loads the same";
+                EXPECT_TRUE(take_told().empty()) << "the recovery is told once";
+                stop();
+
+                cell_record& cell = cells[operation][state.what];
+                (crash ? cell.crash : cell.fail) = seen;
+            }
+        }
+    }
+    EXPECT_EQ(lost, 0);
+
+    // One row per operation, one column per start state.
+    std::string header;
+    for (const std::string& column : columns) {
+        header += (header.empty() ? "" : " | ") + column;
+    }
+    report_figure("reliability_save_faults", "crash point columns", "operation of the save", header);
+    std::vector<std::string> rows = row_order;
+    for (const auto& row : cells) {
+        if (std::find(rows.begin(), rows.end(), row.first) == rows.end()) {
+            rows.push_back(row.first);
+        }
+    }
+    for (const std::string& row : rows) {
+        if (!cells.count(row)) {
+            continue;
+        }
+        std::string line;
+        for (const std::string& column : columns) {
+            auto cell = cells[row].find(column);
+            std::string text = cell == cells[row].end()
+                                   ? "not made"
+                                   : "crash: " + cell->second.crash + "; fails: " + cell->second.fail;
+            line += (line.empty() ? "" : " | ") + text;
+        }
+        report_figure("reliability_save_faults", "crash point", row, line);
+    }
+    report_figure("reliability_save_faults", "crash point", "cases in all", std::to_string(cases));
+    report_figure("reliability_save_faults", "aliases lost", "saves cut at each operation", std::to_string(lost));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // No save destroys aliases the plug-in never read: a start that runs out of
-// memory while it reads alias.txt goes on without them, and the first save
-// keeps the file aside before it writes the table.
+// memory while it reads alias.txt goes on with what it has, says so at once,
+// and the first save keeps the file aside, and names it, before it writes
+// the table.
 #include <new>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_read.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
 #include "platform/file_ops.h"
@@ -16,25 +18,65 @@ using reliability_unread_file = alias_store_test;
 
 file_ops_record starved_ops;
 
+// The store's sink, refusing the second pair as an allocation that fails.
+struct refusing_sink_record {
+    int pairs = 0;
+};
+
 TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_the_file_aside) {
     const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
-    write_file_bytes(alias_file(), old_file);
-    starved_ops = platform_file_ops;
-    starved_ops.read_file = [](const char*, const file_read_sink_record&) -> file_read_status {
-        throw std::bad_alloc();
+    const struct {
+        const char* what;
+        bool reader_throws;  // else the table refuses the second pair
+        alias_list loaded;
+    } cases[] = {
+        {"the reader runs out of memory", true, {}},
+        {"the table has no room for the second alias", false, {{"/a", "1"}}},
     };
-    set_file_ops(&starved_ops);
-    ASSERT_TRUE(create_alias_table(&test_alias_callback));
-    EXPECT_NO_THROW(load_aliases(directory.c_str()));
-    EXPECT_TRUE(table().empty());
-    set_file_ops(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(alias_file(), old_file);
+        ASSERT_TRUE(create_alias_table(&test_alias_callback));
+        if (c.reader_throws) {
+            starved_ops = platform_file_ops;
+            starved_ops.read_file = [](const char*, const file_read_sink_record&, file_stamp_record*) -> file_read_status {
+                throw std::bad_alloc();
+            };
+            set_file_ops(&starved_ops);
+            EXPECT_NO_THROW(load_aliases(directory.c_str()));
+            set_file_ops(nullptr);
+        } else {
+            refusing_sink_record refusing;
+            alias_pair_sink_record sink = {
+                &refusing, [](void*, size_t, size_t) {},
+                [](void* context, const alias_line_pair_record& pair) {
+                    if (++static_cast<refusing_sink_record*>(context)->pairs > 1) {
+                        return false;
+                    }
+                    return append_alias(pair.name, pair.expansion);
+                },
+                [](void*) {}};
+            read_alias_file(directory.c_str(), sink);
+        }
+        EXPECT_EQ(table(), c.loaded);
+        std::vector<std::string> told = take_told();
+        ASSERT_EQ(told.size(), 1u) << "the start says so at once";
+        EXPECT_NE(told[0].find("not enough memory"), std::string::npos) << told[0];
 
-    EXPECT_TRUE(add_alias("/brb", "be right back"));
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), old_file) << "kept aside, byte for byte";
-    EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
+        EXPECT_TRUE(add_alias("/brb", "be right back"));
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), old_file) << "kept aside, byte for byte";
+        alias_list saved = c.loaded;
+        saved.push_back({"/brb", "be right back"});
+        EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(saved));
+        told = take_told();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << "names the file made: " << told[0];
+        stop();
+        std::remove((alias_file() + ".unread").c_str());
+    }
     report_figure("reliability_unread_file", "file fault", "the start's read runs out of memory (native)",
-                  "start goes on with no aliases; the first save moves alias.txt to alias.txt.unread "
-                  "unchanged, then writes the table");
+                  "start goes on with the aliases it has and says so; the first save moves alias.txt to "
+                  "alias.txt.unread unchanged, names it, then writes the table");
 }
 
 }  // namespace

@@ -108,11 +108,12 @@ TEST_F(alias_file_test, a_file_that_cannot_be_read_is_kept_aside_not_overwritten
     std::vector<std::string> told = warning_boxes(boxes);
     ASSERT_EQ(told.size(), 1u) << "the start tells that it could not read the file";
     EXPECT_NE(told[0].find(alias_file()), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find("alias.txt.unread"), std::string::npos) << told[0];
     send_line("/addalias brb be right back");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread\\inside"), "kept");
-    EXPECT_TRUE(warning_boxes(boxes).empty()) << "told at start already";
+    told = warning_boxes(boxes);
+    ASSERT_EQ(told.size(), 1u) << "the save that keeps it aside names the file it made";
+    EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
 }
 
 // alias.txt.new left by a save that did not finish is never lost.
@@ -125,16 +126,19 @@ TEST_F(alias_file_test, a_new_file_an_interrupted_save_left_is_never_lost) {
     EXPECT_EQ(read_file_bytes(alias_file()), theirs);
     EXPECT_FALSE(file_exists(alias_file() + ".new"));
     stop_and_unload();
-    // alias.txt present: it is read, and the new file kept aside by the next save.
+    // alias.txt present and a newer whole alias.txt.new: the newer is read,
+    // alias.txt kept aside, and the start says so.
+    Sleep(20);  // a last-write time of its own, on any file system
     write_file_bytes(alias_file() + ".new", "/other\r\no\r\n");
     load_and_start();
-    EXPECT_EQ(registered_aliases(), (alias_list{{"/from_new", "n"}}));
-    send_line("/addalias brb be right back");
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/other\r\no\r\n");
-    EXPECT_EQ(read_file_bytes(alias_file()), theirs + "/brb\r\nbe right back\r\n");
+    EXPECT_EQ(registered_aliases(), (alias_list{{"/other", "o"}}));
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), theirs);
     std::vector<std::string> told = warning_boxes(boxes);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
+    send_line("/addalias brb be right back");
+    EXPECT_EQ(read_file_bytes(alias_file()), "/other\r\no\r\n/brb\r\nbe right back\r\n");
+    EXPECT_FALSE(file_exists(alias_file() + ".new"));
     EXPECT_TRUE(warning_boxes(boxes).empty());
 }
 

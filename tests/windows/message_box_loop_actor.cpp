@@ -1,6 +1,5 @@
 #include "tests/windows/message_box_loop_actor.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -8,10 +7,10 @@ namespace {
 // The one actor of the thread: a hook and a timer procedure carry no context.
 message_box_loop_actor* actor = nullptr;
 
-bool is_message_box_dialog(HWND window) {
+bool is_dialog(HWND window) {
     char class_name[16] = {};
     GetClassNameA(window, class_name, sizeof class_name);
-    return std::string(class_name) == "#32770" && GetDlgItem(window, 0xFFFF);
+    return std::string(class_name) == "#32770";
 }
 
 }  // namespace
@@ -33,28 +32,45 @@ std::vector<seen_message_box_record> message_box_loop_actor::take() {
     return taken;
 }
 
-// A box is being activated as it is shown: a timer of the thread fires
-// once the box's own loop runs, which dispatches it. (A hook on every
+// A dialog is made: a timer of the thread fires once a loop dispatches it,
+// the box's own for a message box. Each window is made once, so that no
+// box is seen twice, however often it is activated again. (A hook on every
 // message sent would slow the page's work inside the box many times over.)
 LRESULT CALLBACK message_box_loop_actor::on_window_event(int code, WPARAM wparam, LPARAM lparam) {
     HWND window = reinterpret_cast<HWND>(wparam);
-    if (code == HCBT_ACTIVATE && actor && is_message_box_dialog(window) &&
-        std::find(actor->opening_.begin(), actor->opening_.end(), window) == actor->opening_.end()) {
-        actor->opening_.push_back(window);
-        SetTimer(nullptr, 0, 0, &on_timer);
+    if (code == HCBT_CREATEWND && actor && is_dialog(window)) {
+        actor->watch_for_box(window);
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+void message_box_loop_actor::watch_for_box(HWND window) {
+    UINT_PTR timer = SetTimer(nullptr, 0, 0, &on_timer);
+    if (timer) {
+        waiting_[timer] = window;
+    }
+}
+
 void CALLBACK message_box_loop_actor::on_timer(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    if (!actor || actor->opening_.empty()) {
+    if (!actor) {
         return;
     }
-    HWND box = actor->opening_.back();
-    actor->opening_.pop_back();
-    if (IsWindow(box)) {
-        actor->act_in(box);
+    auto waiting = actor->waiting_.find(timer);
+    if (waiting == actor->waiting_.end()) {
+        return;
+    }
+    HWND window = waiting->second;
+    actor->waiting_.erase(waiting);
+    // A page is a dialog too, but a child window.
+    if (!IsWindow(window) || (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
+        return;
+    }
+    if (is_message_box(window)) {
+        actor->act_in(window);
+    } else if (GetDlgItem(window, 0xFFFF) && !IsWindowVisible(window)) {
+        // A box not shown yet: looked at again at the next dispatch.
+        actor->watch_for_box(window);
     }
 }
 

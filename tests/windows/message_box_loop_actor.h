@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "host/message_box_watcher.h"
@@ -28,11 +29,12 @@ public:
 private:
     static LRESULT CALLBACK on_window_event(int code, WPARAM wparam, LPARAM lparam);
     static void CALLBACK on_timer(HWND, UINT, UINT_PTR timer, DWORD);
+    void watch_for_box(HWND window);
     void act_in(HWND box);
 
     std::function<void(const seen_message_box_record&)> inside_box_;
     bool acted_ = false;
     HHOOK hook_ = nullptr;
-    std::vector<HWND> opening_;  // boxes made, waiting for their loop
+    std::map<UINT_PTR, HWND> waiting_;  // dialogs made, by the timer that looks at them
     std::vector<seen_message_box_record> seen_;
 };

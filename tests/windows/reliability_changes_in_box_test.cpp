@@ -125,6 +125,9 @@ struct box_source_record {
     const char* box_says;  // part of the box's text
     bool owned_by_page;    // else by the host's active window
     alias_list outer_change;  // what the outer change added
+    // Part of the text of a box the changes inside bring, when one must
+    // come: the first save keeps the unread file aside, and names it.
+    const char* inner_box_says;
 };
 
 // How the 64 changes arrive while the box is open.
@@ -143,7 +146,7 @@ TEST_F(reliability_changes_in_box, changes_made_while_a_box_is_open_are_done_who
             remove_directory_tree(directory);
             EXPECT_EQ(send_line("/addalias outer o").answer, 1);
         },
-        true, "could not be saved", false, {{"/outer", "o"}}};
+        true, "could not be saved", false, {{"/outer", "o"}}, nullptr};
     const box_source_record page_box = {
         "the box of the page's save that failed", {{"/a", "1"}, {"/b", "2"}}, false,
         [](const std::string& directory) {
@@ -151,10 +154,10 @@ TEST_F(reliability_changes_in_box, changes_made_while_a_box_is_open_are_done_who
             fill_boxes("outer", "o");
             press(IDC_ADD);
         },
-        true, "could not be saved", true, {{"/outer", "o"}}};
+        true, "could not be saved", true, {{"/outer", "o"}}, nullptr};
     const box_source_record start_box = {
         "the start's box for a file it cannot read", {}, true,
-        [](const std::string&) { send_event("start"); }, false, "could not be read", false, {}};
+        [](const std::string&) { send_event("start"); }, false, "could not be read", false, {}, "kept as"};
     const struct {
         const box_source_record& box;
         const change_source_record& source;
@@ -208,10 +211,15 @@ TEST_F(reliability_changes_in_box, changes_made_while_a_box_is_open_are_done_who
             apply(change, expected);
         }
         std::vector<seen_message_box_record> seen = actor.take();
-        for (size_t i = 1; i < seen.size(); ++i) {
+        size_t boxes_wanted = box.inner_box_says ? 2 : 1;
+        for (size_t i = boxes_wanted; i < seen.size(); ++i) {
             ADD_FAILURE() << "a box more: " << seen[i].title << ": " << seen[i].text;
         }
-        ASSERT_FALSE(seen.empty());
+        ASSERT_GE(seen.size(), boxes_wanted) << "the box that was open, and the one the changes inside must bring";
+        if (box.inner_box_says) {
+            EXPECT_NE(seen[1].text.find(box.inner_box_says), std::string::npos) << seen[1].text;
+            EXPECT_NE(seen[1].text.find(alias_file() + ".unread"), std::string::npos) << seen[1].text;
+        }
         EXPECT_EQ(seen[0].title, "Aliases");
         EXPECT_EQ(seen[0].icon, LoadIconA(nullptr, IDI_WARNING));
         EXPECT_NE(seen[0].text.find(box.box_says), std::string::npos) << seen[0].text;

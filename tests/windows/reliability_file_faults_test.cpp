@@ -138,12 +138,31 @@ protected:
         load_and_start();
         fault.make(directory);
         send_line(command.line);
-        bool told = !warning_boxes(boxes).empty();
+        std::vector<std::string> first_boxes = warning_boxes(boxes);
+        bool told = !first_boxes.empty();
+        bool save_failed = told && first_boxes[0].find("could not be saved") != std::string::npos;
         if (lifted_by_stop) {
             fault.lift(directory);
         }
         stop_and_unload();
-        EXPECT_TRUE(warning_boxes(boxes).empty()) << "the stop tells nothing more";
+        std::vector<std::string> at_stop = warning_boxes(boxes);
+        if (lifted_by_stop || !save_failed) {
+            EXPECT_TRUE(at_stop.empty()) << "the stop tells nothing more";
+        } else {
+            // The stop's save failed too: the table went to a recovery file.
+            EXPECT_EQ(at_stop.size(), 1u);
+            at_stop.resize(1);
+            const std::string written = "They were written instead to the file\n";
+            size_t named = at_stop[0].find(written);
+            EXPECT_NE(named, std::string::npos) << at_stop[0];
+            if (named != std::string::npos) {
+                named += written.size();
+                std::string recovery = at_stop[0].substr(named, at_stop[0].find('\n', named) - named);
+                EXPECT_EQ(read_file_bytes(recovery), alias_file_of(command.after))
+                    << "the recovery file holds the table: " << recovery;
+                DeleteFileA(recovery.c_str());
+            }
+        }
         if (!lifted_by_stop) {
             fault.lift(directory);
         }
@@ -222,10 +241,13 @@ TEST_F(reliability_file_faults, faults_of_the_directory_and_the_files) {
              CreateDirectoryA(dir.c_str(), nullptr);
          },
          false},
-        {"alias.txt.new taken by a directory",
-         [](const std::string& dir) { CreateDirectoryA((dir + "alias.txt.new").c_str(), nullptr); },
-         [](const std::string& dir) { RemoveDirectoryA((dir + "alias.txt.new").c_str()); }, true,
-         "Access denied", true},
+        {"alias.txt held open by another program that lets it be read but not replaced",
+         [&held](const std::string& dir) {
+             held = CreateFileA((dir + "alias.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+             EXPECT_NE(held, INVALID_HANDLE_VALUE);
+         },
+         [&held](const std::string&) { CloseHandle(held); }, true, "Access denied", true},
         {"alias.txt held open by another program that shares nothing",
          [&held](const std::string& dir) {
              held = CreateFileA((dir + "alias.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -295,7 +317,10 @@ TEST_F(reliability_file_faults, the_page_tells_a_failed_save_as_the_commands_do)
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
     load_and_start();
     HWND preferences = open_preferences_window();
-    ASSERT_TRUE(CreateDirectoryA((alias_file() + ".new").c_str(), nullptr));
+    // Another program holds alias.txt open and lets nobody replace it.
+    HANDLE held = CreateFileA(alias_file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     fill_boxes("brb", "be right back");
     press(IDC_ADD);
     EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "Add";
@@ -304,11 +329,11 @@ TEST_F(reliability_file_faults, the_page_tells_a_failed_save_as_the_commands_do)
     EXPECT_TRUE(warning_boxes(boxes).empty()) << "a second failure of the run tells nothing";
     EXPECT_EQ(listed_rows(), (alias_list{{"/brb", "be right back"}}));
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
-    RemoveDirectoryA((alias_file() + ".new").c_str());
+    CloseHandle(held);
     close_preferences_window(preferences);
     stop_and_unload();
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n") << "saved at stop";
-    report_figure(figures, "file fault", "alias.txt.new taken by a directory, the page's Add and Remove",
+    report_figure(figures, "file fault", "alias.txt held open so that it cannot be replaced, the page's Add and Remove",
                   "one box, \"Aliases\", for the run; saved at stop once the fault was gone");
 }
 

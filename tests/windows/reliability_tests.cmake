@@ -35,15 +35,7 @@ target_link_libraries(reliability_changes_in_box_test PRIVATE prefs_page_driver)
 # A second client on the same data folder, and the user's editor.
 add_plugin_test(reliability_second_writer_test)
 add_dependencies(reliability_second_writer_test alias_host)
-# Until the save compares the file's bytes with what was last read or
-# written, an editor's write of the same size right after the start's read,
-# and one with its old time put back, are taken for the plug-in's own: the
-# test of those two fails, and is left out of the run until that change.
-add_executable(reliability_editor_write_test reliability_editor_write_test.cpp)
-target_link_libraries(reliability_editor_write_test PRIVATE plugin_fixture gtest_main)
-add_dependencies(reliability_editor_write_test aliases)
-add_test(NAME reliability_editor_write_test
-  COMMAND reliability_editor_write_test --gtest_filter=-*a_write_size_and_time_do_not_show_is_kept_aside)
+add_plugin_test(reliability_editor_write_test)
 
 # Another program holding alias.txt for a moment, and for longer. Run alone:
 # the 30 ms and 0.5 s holds must end before the plug-in's waits do.

@@ -14,6 +14,20 @@ std::set<std::string> files_named(const std::string& text, const std::string& di
     return named;
 }
 
+std::set<std::string> files_beside_alias_file(const std::string& directory) {
+    std::set<std::string> found;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((directory + "alias.txt?*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return found;
+    }
+    do {
+        found.insert(directory + entry.cFileName);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return found;
+}
+
 std::set<std::pair<std::string, std::string>> aliases_kept(const std::string& directory,
                                                            const std::set<std::string>& named) {
     std::set<std::pair<std::string, std::string>> kept;

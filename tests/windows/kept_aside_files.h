@@ -11,6 +11,10 @@
 // path.
 std::set<std::string> files_named(const std::string& text, const std::string& directory);
 
+// Every file in directory whose name is alias.txt and more: the files kept
+// aside, and any temporary file a save left.
+std::set<std::string> files_beside_alias_file(const std::string& directory);
+
 // The aliases, as (name, expansion), in directory's alias.txt and in each
 // of the files named.
 std::set<std::pair<std::string, std::string>> aliases_kept(const std::string& directory,

@@ -109,29 +109,14 @@ protected:
         EXPECT_TRUE(kept) << "kept aside byte for byte";
         send_line("/addalias e 5");
         EXPECT_TRUE(warning_boxes(boxes).empty()) << "its own save is no change of another program";
-        EXPECT_EQ(files_kept_aside(), named) << "kept aside once";
+        EXPECT_EQ(files_beside_alias_file(directory), named) << "kept aside once";
         report_figure("reliability_editor_write", "second writer", std::string("the editor writes ") + c.what,
                       kept ? "seen by the next save: the editor's version kept aside byte for byte, and a box named it"
                            : "not seen: the editor's version written over");
         stop_and_unload();
-        for (const std::string& path : files_kept_aside()) {
+        for (const std::string& path : files_beside_alias_file(directory)) {
             DeleteFileA(path.c_str());
         }
-    }
-
-    // Every file beside alias.txt whose name begins with it.
-    std::set<std::string> files_kept_aside() const {
-        std::set<std::string> found;
-        WIN32_FIND_DATAA entry;
-        HANDLE search = FindFirstFileA((alias_file() + "?*").c_str(), &entry);
-        if (search == INVALID_HANDLE_VALUE) {
-            return found;
-        }
-        do {
-            found.insert(directory + entry.cFileName);
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-        return found;
     }
 
     message_box_watcher boxes;

@@ -171,6 +171,7 @@ TEST_F(reliability_second_writer, two_sessions_on_one_folder_lose_no_change) {
     }
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(kept.count({"/base", "from before"}), 1u) << "the alias both sessions read";
+    EXPECT_EQ(files_beside_alias_file(directory), named) << "every file kept aside was named by a box";
     const std::string figures = "reliability_second_writer";
     report_figure(figures, "second writer",
                   "two sessions on one data folder, a change each in every round at the same moment",

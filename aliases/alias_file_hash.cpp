@@ -2,42 +2,59 @@
 
 #include <cstring>
 
-// A word at a time: a multiply and a rotate per eight bytes keeps the hash
-// far below the cost of reading the bytes from the disk.
+constexpr size_t block_bytes = 32;
+
 static uint64_t mix_word(uint64_t state, uint64_t word) {
     state ^= word;
     state *= 0x9e3779b97f4a7c15u;
     return (state << 31) | (state >> 33);
 }
 
-void add_hash_bytes(byte_hash_record& hash, const char* data, size_t size) {
-    hash.length += size;
-    while (hash.pending_bytes != 0 && size > 0) {
-        hash.pending |= static_cast<uint64_t>(static_cast<unsigned char>(*data)) << (8 * hash.pending_bytes);
-        ++data;
-        --size;
-        if (++hash.pending_bytes == 8) {
-            hash.state = mix_word(hash.state, hash.pending);
-            hash.pending = 0;
-            hash.pending_bytes = 0;
-        }
-    }
-    uint64_t state = hash.state;
-    for (; size >= 8; data += 8, size -= 8) {
-        uint64_t word;
-        std::memcpy(&word, data, 8);
-        state = mix_word(state, word);
-    }
-    hash.state = state;
-    for (; size > 0; ++data, --size) {
-        hash.pending |= static_cast<uint64_t>(static_cast<unsigned char>(*data)) << (8 * hash.pending_bytes);
-        ++hash.pending_bytes;
+static uint64_t word_at(const unsigned char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+static void mix_block(uint64_t* lanes, const unsigned char* block) {
+    for (int i = 0; i < 4; ++i) {
+        lanes[i] = mix_word(lanes[i], word_at(block + 8 * i));
     }
 }
 
+void add_hash_bytes(byte_hash_record& hash, const char* data, size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    hash.length += size;
+    if (hash.pending_bytes != 0) {
+        size_t taken = block_bytes - hash.pending_bytes < size ? block_bytes - hash.pending_bytes : size;
+        std::memcpy(hash.pending + hash.pending_bytes, bytes, taken);
+        hash.pending_bytes += static_cast<unsigned>(taken);
+        bytes += taken;
+        size -= taken;
+        if (hash.pending_bytes < block_bytes) {
+            return;
+        }
+        mix_block(hash.lanes, hash.pending);
+        hash.pending_bytes = 0;
+    }
+    uint64_t lanes[4] = {hash.lanes[0], hash.lanes[1], hash.lanes[2], hash.lanes[3]};
+    for (; size >= block_bytes; bytes += block_bytes, size -= block_bytes) {
+        mix_block(lanes, bytes);
+    }
+    std::memcpy(hash.lanes, lanes, sizeof lanes);
+    std::memcpy(hash.pending, bytes, size);
+    hash.pending_bytes = static_cast<unsigned>(size);
+}
+
 uint64_t hash_value(const byte_hash_record& hash) {
-    uint64_t state = mix_word(hash.state, hash.pending);
-    state = mix_word(state, hash.length);
+    unsigned char tail[block_bytes] = {};
+    std::memcpy(tail, hash.pending, hash.pending_bytes);
+    uint64_t lanes[4] = {hash.lanes[0], hash.lanes[1], hash.lanes[2], hash.lanes[3]};
+    mix_block(lanes, tail);
+    uint64_t state = hash.length;
+    for (uint64_t lane : lanes) {
+        state = mix_word(state, lane);
+    }
     state ^= state >> 29;
     state *= 0xbf58476d1ce4e5b9u;
     return state ^ (state >> 32);

@@ -8,9 +8,11 @@
 #include <cstdint>
 
 struct byte_hash_record {
-    uint64_t state = 0x243f6a8885a308d3u;
-    uint64_t pending = 0;        // bytes of a word not yet complete
-    unsigned pending_bytes = 0;  // 0 to 7
+    // Four lanes, each taking every fourth word of a 32-byte block, so
+    // that the multiplies of one block do not wait on each other.
+    uint64_t lanes[4] = {0x243f6a8885a308d3u, 0x13198a2e03707344u, 0xa4093822299f31d0u, 0x082efa98ec4e6c89u};
+    unsigned char pending[32] = {};  // the bytes of a block not yet complete
+    unsigned pending_bytes = 0;      // 0 to 31
     uint64_t length = 0;
 };
 

@@ -77,7 +77,8 @@ struct file_ops_record {
     file_stamp_record (*stamp_file)(const char* path);
     // Calls visit with the path of each file whose path begins with prefix,
     // in the directory prefix names (prefix itself ends in a file name's
-    // beginning). False when the directory cannot be listed.
+    // beginning). False when the directory cannot be listed. What visit
+    // throws passes through, with nothing left open.
     bool (*list_files)(const char* prefix, void (*visit)(void* context, const char* path), void* context);
     // Flushes the entries of the directory that holds path to the disk, so
     // that a replace made before it survives a power cut. False where the

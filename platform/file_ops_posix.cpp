@@ -62,12 +62,16 @@ static file_read_status posix_read_file(const char* path, const file_read_sink_r
     bool read = false;
     try {
         read = read_open_file(fd, sink);
+        if (!read) {
+            failed();  // the read's own reason, before close can change it
+        }
     } catch (...) {
-        // Memory ran out; the descriptor must not outlive the call.
-    }
-    if (!read) {
+        // Memory ran out; the descriptor must not outlive the call, and the
+        // reason is that, not whatever errno held.
+        errno = ENOMEM;
         failed();
-    } else if (stamp) {
+    }
+    if (read && stamp) {
         *stamp = stamp_of_descriptor(fd);
     }
     close(fd);
@@ -199,13 +203,18 @@ static bool posix_list_files(const char* prefix, void (*visit)(void*, const char
     if (!listing) {
         return failed();
     }
-    std::string path;
-    while (const dirent* entry = readdir(listing)) {
-        if (std::strncmp(entry->d_name, start.c_str(), start.size()) == 0) {
-            path = directory == "/" ? "/" : directory + "/";
-            path += entry->d_name;
-            visit(context, path.c_str());
+    try {
+        std::string path;
+        while (const dirent* entry = readdir(listing)) {
+            if (std::strncmp(entry->d_name, start.c_str(), start.size()) == 0) {
+                path = directory == "/" ? "/" : directory + "/";
+                path += entry->d_name;
+                visit(context, path.c_str());
+            }
         }
+    } catch (...) {
+        closedir(listing);  // memory ran out: the listing must not outlive the call
+        throw;
     }
     closedir(listing);
     return true;

@@ -117,13 +117,17 @@ static file_read_status windows_read_file(const char* path, const file_read_sink
     bool read = false;
     try {
         read = read_open_file(file, sink);
+        if (!read) {
+            failed();  // the read's own reason
+        }
     } catch (...) {
         // Memory ran out. The handle must not outlive the call: held open,
-        // it would keep every later save from replacing the file.
-    }
-    if (!read) {
+        // it would keep every later save from replacing the file. The
+        // reason is that, not whatever error came last.
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         failed();
-    } else if (stamp) {
+    }
+    if (read && stamp) {
         *stamp = stamp_of_handle(file);
     }
     CloseHandle(file);
@@ -272,14 +276,19 @@ static bool windows_list_files(const char* prefix, void (*visit)(void*, const ch
             folder = i + 1;
         }
     }
-    std::string path;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            path.assign(prefix, folder);
-            path += found.cFileName;
-            visit(context, path.c_str());
-        }
-    } while (FindNextFileA(search, &found));
+    try {
+        std::string path;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                path.assign(prefix, folder);
+                path += found.cFileName;
+                visit(context, path.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+    } catch (...) {
+        FindClose(search);  // memory ran out: the search must not outlive the call
+        throw;
+    }
     FindClose(search);
     return true;
 }

@@ -2,6 +2,8 @@
 // memory while it reads alias.txt goes on with what it has, says so at once,
 // and the first save keeps the file aside, and names it, before it writes
 // the table.
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "aliases/alias_file.h"
@@ -25,23 +27,37 @@ struct refusing_sink_record {
 
 TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_the_file_aside) {
     const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
+    enum class starving { reader_throws, buffer_refused, pair_refused };
     const struct {
         const char* what;
-        bool reader_throws;  // else the table refuses the second pair
+        starving how;
         alias_list loaded;
+        std::string reason;  // in the start's box
     } cases[] = {
-        {"the reader runs out of memory", true, {}},
-        {"the table has no room for the second alias", false, {{"/a", "1"}}},
+        {"the reader runs out of memory", starving::reader_throws, {}, "not enough memory"},
+        // The system's reader catches it: the reason is the want of memory,
+        // not what errno held before.
+        {"the reading buffer cannot be had", starving::buffer_refused, {}, std::strerror(ENOMEM)},
+        {"the table has no room for the second alias", starving::pair_refused, {{"/a", "1"}}, "not enough memory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file_bytes(alias_file(), old_file);
         ASSERT_TRUE(create_alias_table(&test_alias_callback));
-        if (c.reader_throws) {
+        if (c.how != starving::pair_refused) {
             starved_ops = platform_file_ops;
-            starved_ops.read_file = [](const char*, const file_read_sink_record&, file_stamp_record*) -> file_read_status {
-                throw std::bad_alloc();
-            };
+            if (c.how == starving::reader_throws) {
+                starved_ops.read_file = [](const char*, const file_read_sink_record&,
+                                           file_stamp_record*) -> file_read_status { throw std::bad_alloc(); };
+            } else {
+                starved_ops.read_file = [](const char* path, const file_read_sink_record&, file_stamp_record* stamp) {
+                    file_read_sink_record refusing = {
+                        nullptr, [](void*, size_t*) -> char* { throw std::bad_alloc(); },
+                        [](void*, size_t) {}};
+                    errno = 0;  // a stale "Success." must not become the reason
+                    return platform_file_ops.read_file(path, refusing, stamp);
+                };
+            }
             set_file_ops(&starved_ops);
             EXPECT_NO_THROW(load_aliases(directory.c_str()));
             set_file_ops(nullptr);
@@ -61,7 +77,7 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
         EXPECT_EQ(table(), c.loaded);
         std::vector<std::string> told = take_told();
         ASSERT_EQ(told.size(), 1u) << "the start says so at once";
-        EXPECT_NE(told[0].find("not enough memory"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(c.reason), std::string::npos) << told[0];
 
         EXPECT_TRUE(add_alias("/brb", "be right back"));
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), old_file) << "kept aside, byte for byte";

@@ -27,6 +27,9 @@ struct alias_file_state_record {
     // The start read the aliases from a file a cut save left, not from
     // alias.txt: they are saved at once, so that the next start has them.
     bool read_elsewhere = false;
+    // alias.txt existed at start but could not be read (another program
+    // held it): it is read again until it reads, while it is still unread.
+    bool read_later = false;
     // alias.txt began with a UTF-8 byte-order mark, which saves write back.
     bool byte_order_mark = false;
     // alias.txt as it was last read or written; any other version was made

@@ -224,23 +224,17 @@ static void hand_held_pair(holding_back_record& holding) {
     }
 }
 
-// Reads the file at the composed path and hands its pairs to sink, as
-// they come (alias_file_stream.h).
-static void read_aliases(const alias_pair_sink_record& given_sink) {
+// Reads the file at read_path and hands its pairs to given_sink, as they
+// come (alias_file_stream.h): alias.txt itself when in_place, what a cut
+// save wrote when read_cut. An unreadable file is told when tell is set.
+static void read_aliases_from(const std::string& read_path, bool in_place, bool read_cut,
+                              const alias_pair_sink_record& given_sink, bool tell) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
-    recovery_record recovery;
-    recover_interrupted_saves(recovery);
-    if (!recovery.told.empty()) {
-        warn_recovered_at_start(recovery.told);
-    }
-    bool in_place = recovery.read_path.empty();
-    std::string read_path = in_place ? alias_file.path : recovery.read_path;
-    alias_file.read_elsewhere = !in_place;
     holding_back_record holding;
     holding.sink = &given_sink;
     alias_pair_sink_record holding_sink = {&holding, &hold_take};
-    const alias_pair_sink_record& sink = recovery.read_cut ? holding_sink : given_sink;
+    const alias_pair_sink_record& sink = read_cut ? holding_sink : given_sink;
     taking_pairs_record taking = {&sink, true};
     hashing_stream_record reading;
     start_alias_file_stream(reading.stream, alias_pair_sink_record{&taking, &take_pair});
@@ -250,7 +244,7 @@ static void read_aliases(const alias_pair_sink_record& given_sink) {
     // The reason now, before another operation takes its place.
     std::string reason = status == file_read_status::unreadable ? ops->last_error_text() : std::string();
     holding.ends_with_line_end = reading.last_byte == '\n';
-    if (recovery.read_cut) {
+    if (read_cut) {
         hand_held_pair(holding);
     }
     switch (status) {
@@ -260,9 +254,12 @@ static void read_aliases(const alias_pair_sink_record& given_sink) {
         }
         break;
     case file_read_status::unreadable:
-        // What came before a read failed is in the table, the file kept aside.
+        // Kept aside by the first save, unless it reads before.
         alias_file.unread = in_place;
-        warn_unreadable_at_start(read_path, reason);
+        alias_file.read_later = in_place;
+        if (tell) {
+            warn_unreadable_at_start(read_path, reason);
+        }
         break;
     case file_read_status::read:
         alias_file.byte_order_mark = reading.stream.byte_order_mark;
@@ -279,10 +276,54 @@ static void read_aliases(const alias_pair_sink_record& given_sink) {
     }
 }
 
+static void read_aliases(const alias_pair_sink_record& given_sink) {
+    alias_file_state_record& alias_file = alias_file_state();
+    recovery_record recovery;
+    recover_interrupted_saves(recovery);
+    if (!recovery.told.empty()) {
+        warn_recovered_at_start(recovery.told);
+    }
+    bool in_place = recovery.read_path.empty();
+    alias_file.read_elsewhere = !in_place;
+    read_aliases_from(in_place ? alias_file.path : recovery.read_path, in_place, recovery.read_cut, given_sink,
+                      true);
+}
+
+bool alias_file_waits_to_be_read() {
+    const alias_file_state_record& alias_file = alias_file_state();
+    return alias_file.read_later && alias_file.unread;
+}
+
+bool read_alias_file_again(const alias_pair_sink_record& sink) {
+    alias_file_state_record& alias_file = alias_file_state();
+    if (!alias_file_waits_to_be_read()) {
+        return false;
+    }
+    alias_file.unread = false;
+    alias_file.read_later = false;
+    try {
+        read_aliases_from(alias_file.path, true, false, sink, false);
+    } catch (...) {
+        // Memory ran out part way: the file waits no more; the first save
+        // keeps it aside, and says where.
+        keep_alias_file_aside_at_next_save();
+        return false;
+    }
+    // Still unreadable: it waits again.
+    return !alias_file.read_later;
+}
+
+void keep_alias_file_aside_at_next_save() {
+    alias_file_state_record& alias_file = alias_file_state();
+    alias_file.unread = true;
+    warn_loaded_in_part(alias_file.path);
+}
+
 void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink) {
     alias_file_state_record& alias_file = alias_file_state();
     alias_file.unread = false;
     alias_file.read_elsewhere = false;
+    alias_file.read_later = false;
     alias_file.byte_order_mark = false;
     alias_file.version = alias_file_version_record{};
     alias_file.kept_temporary_files.clear();

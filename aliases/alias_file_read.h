@@ -25,3 +25,19 @@
 // alias.txt against. Never throws.
 // Remembers the path for write_alias_file; a null data_directory means no file.
 void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink);
+
+// True while alias.txt waits to be read again: the start could not read it
+// and no save has kept it aside since.
+bool alias_file_waits_to_be_read();
+
+// Reads alias.txt again into sink, telling nothing when it still cannot be
+// read. True when it was read, or has gone: it then no longer waits, and
+// is kept aside by the first save only when a pair was not taken or it
+// would not be written back byte for byte, as at start. False, too, when
+// memory ran out part way: the pairs handed are not to be used, and the
+// file is kept aside. Never throws.
+bool read_alias_file_again(const alias_pair_sink_record& sink);
+
+// The aliases read again could not all be kept (memory ran out): the first
+// save keeps the file aside instead of writing over it.
+void keep_alias_file_aside_at_next_save();

@@ -57,11 +57,14 @@ void warn_unreadable_at_start(const std::string& path, const std::string& reason
     tell(
         [&] {
             return "The aliases could not be read from the file\n" + path + "\n\n" + reason +
-                   "\n\nThe client starts without them. The file is not written over: when an "
-                   "alias is changed, it is kept aside, and you are told its new name.";
+                   "\n\nThe client starts without them and reads the file again with each command "
+                   "and when the page is shown; once it can, its aliases come back. The file is not "
+                   "written over: if it still cannot be read when an alias is changed, it is kept "
+                   "aside, and you are told its new name.";
         },
-        "The aliases could not be read from alias.txt. The client starts without them; the file "
-        "is kept aside when an alias is changed, never written over.");
+        "The aliases could not be read from alias.txt. The client starts without them and reads "
+        "the file again later; if it still cannot be read when an alias is changed, it is kept "
+        "aside, never written over.");
 }
 
 void warn_loaded_in_part(const std::string& path) {

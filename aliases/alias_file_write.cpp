@@ -262,6 +262,20 @@ static bool save_failed(std::string* failure, const std::string& reason) {
     return false;
 }
 
+namespace {
+
+// The save lock, let go however the save ends.
+struct save_lock_record {
+    void* held = nullptr;
+    ~save_lock_record() {
+        if (held) {
+            alias_file_state().ops->unlock_file(held);
+        }
+    }
+};
+
+}  // namespace
+
 // The steps of a save, each leaving on the disk every alias the user has.
 static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file_record& temporary,
                                save_failure_record& failure) {
@@ -272,6 +286,15 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     }
     if (!write_temporary_file(temporary, aliases, failure)) {
         close_failed_temporary_file(temporary, false, false);
+        return false;
+    }
+    // From the check to the replace no other client's save may come in
+    // between: its replace there would be written over unseen.
+    save_lock_record lock;
+    lock.held = ops->lock_file((alias_file.path + ".lock").c_str());
+    if (!lock.held) {
+        failure.reason = ops->last_error_text();
+        close_failed_temporary_file(temporary, true, false);
         return false;
     }
     bool moved_aside = false;

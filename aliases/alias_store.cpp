@@ -7,6 +7,10 @@
 #include "aliases/alias_file_warnings.h"
 #include "aliases/alias_table.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 static bool append_pair(void*, const alias_line_pair_record& pair) {
     return append_loaded_alias(pair.name, pair.expansion);
 }
@@ -22,9 +26,60 @@ void load_aliases(const char* data_directory) {
     file_lags = false;
     alias_pair_sink_record sink = {nullptr, &append_pair};
     read_alias_file(data_directory, sink);
+    // A read that failed part way handed some pairs: the start goes on
+    // without any, as it said, and the whole file comes later.
+    if (alias_file_waits_to_be_read()) {
+        take_out_every_alias();
+    }
     if (alias_file_state().read_elsewhere) {
         save_aliases();
     }
+}
+
+namespace {
+
+using alias_pairs = std::vector<std::pair<std::string, std::string>>;
+
+}  // namespace
+
+static bool keep_pair(void* context, const alias_line_pair_record& pair) {
+    try {
+        static_cast<alias_pairs*>(context)->emplace_back(std::string(pair.name), std::string(pair.expansion));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The file's aliases that go ahead of the session's: all but those of a
+// name the session has, whose alias is the later change.
+static alias_pairs not_in_table(const alias_pairs& pairs) {
+    alias_pairs kept;
+    for (const auto& pair : pairs) {
+        if (!find_alias(pair.first.c_str())) {
+            kept.push_back(pair);
+        }
+    }
+    return kept;
+}
+
+void read_unread_alias_file() {
+    if (!alias_table_exists() || !alias_file_waits_to_be_read()) {
+        return;
+    }
+    alias_pairs pairs;
+    alias_pair_sink_record sink = {&pairs, &keep_pair};
+    if (!read_alias_file_again(sink)) {
+        return;
+    }
+    try {
+        if (put_aliases_first(not_in_table(pairs))) {
+            return;
+        }
+    } catch (...) {
+    }
+    // Memory ran out: what the table lacks stays on the disk.
+    keep_alias_file_aside_at_next_save();
 }
 
 bool save_aliases() {

@@ -16,6 +16,13 @@
 // The records of a start share one heap block. Never throws.
 void load_aliases(const char* data_directory);
 
+// When the start could not read the alias file (another program held it),
+// reads it again; called at every command, page show and stop until it
+// reads. Its aliases then go ahead of the table's, but for those of a name
+// the table has: the session's alias is the later change. Nothing is kept
+// aside; the next save writes them all. Never throws.
+void read_unread_alias_file();
+
 // Writes the whole table to the alias file (write_alias_file). False when
 // the save failed: the file then lags the table until a later save succeeds.
 bool save_aliases();

@@ -259,7 +259,56 @@ bool append_alias_in_place_of(const char* name, std::string_view new_name, std::
     return append_in_place_of(find_alias(name), new_name, expansion) != nullptr;
 }
 
-void clear_aliases() {
+static void release_records(std::vector<alias_record*>& records) {
+    for (alias_record* record : records) {
+        free_alias_record(record);
+    }
+    records.clear();
+}
+
+bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& aliases) {
+    if (!alias_table) {
+        return false;
+    }
+    if (aliases.empty()) {
+        return true;
+    }
+    // Every record and the new order are made before the host hears of
+    // any, so that running out of memory changes nothing.
+    std::vector<alias_record*> first;
+    std::vector<alias_record*> order;
+    try {
+        first.reserve(aliases.size());
+        order.reserve(aliases.size() + alias_table->records.size());
+        for (const auto& alias : aliases) {
+            alias_record* record = make_alias_record(alias.first, alias.second, alias_table->callback);
+            if (!record) {
+                release_records(first);
+                return false;
+            }
+            first.push_back(record);
+        }
+    } catch (...) {
+        release_records(first);
+        return false;
+    }
+    // The rows of an open page change their order.
+    tell_watcher(nullptr);
+    for (alias_record* record : alias_table->records) {
+        send_request("editAliasUnregister", record);
+    }
+    order.insert(order.end(), first.begin(), first.end());
+    order.insert(order.end(), alias_table->records.begin(), alias_table->records.end());
+    for (alias_record* record : order) {
+        send_request("editAliasRegister", record);
+    }
+    alias_table->records.swap(order);
+    // The first record of a name may have changed: built again at the next lookup.
+    drop_alias_name_index();
+    return true;
+}
+
+void take_out_every_alias() {
     if (!alias_table) {
         return;
     }
@@ -267,7 +316,15 @@ void clear_aliases() {
         tell_watcher(record);
         release_record(record);
     }
+    alias_table->records.clear();
     drop_alias_name_index();
+}
+
+void clear_aliases() {
+    if (!alias_table) {
+        return;
+    }
+    take_out_every_alias();
     delete alias_table;
     alias_table = nullptr;
 }

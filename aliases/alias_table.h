@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host_api/host_interface.h"
 
@@ -61,6 +64,16 @@ const alias_record* append_in_place_of_record(const alias_record* record, std::s
 typedef void (*alias_table_watcher_fn)(const alias_record* leaving);
 // Null tells no one. Outlives the table: it is kept across stop and start.
 void watch_alias_table(alias_table_watcher_fn watcher);
+
+// Puts aliases (name with its "/", expansion), in order, ahead of every
+// alias the table holds, and the host's registrations in the same order:
+// the table's aliases are unregistered, the new ones registered, then the
+// table's again. False, changing nothing, when there is no table or memory
+// runs out.
+bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& aliases);
+
+// Unregisters and releases every alias; the table stays, empty.
+void take_out_every_alias();
 
 // Unregisters and releases every alias, then the table (the stop sequence).
 // The alias file is not touched.

@@ -170,6 +170,7 @@ int HOST_CALL alias_callback(void*, void*, const char* request, void* record) {
     // What the command found to tell is shown once it is done.
     notice_scope_record scope;
     try {
+        read_unread_alias_file();
         return handle_alias_request(request, static_cast<alias_request_record*>(record));
     } catch (...) {
         return answer_handled;

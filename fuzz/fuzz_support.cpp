@@ -170,12 +170,20 @@ std::string memory_temporary_directory() {
     return "/memory-temp/";
 }
 
+// One process on the disk in memory: the lock is always free.
+void* memory_lock(const char*) {
+    static char lock;
+    return &lock;
+}
+
+void memory_unlock(void*) {}
+
 const file_ops_record memory_file_ops = {
     memory_read,         memory_create,    memory_create_new, memory_stamp_open,
     memory_write,        memory_flush,     memory_close,      memory_replace,
     memory_move,         memory_remove,    memory_exists,     memory_held,
     memory_stamp,        memory_list,      memory_flush_directory, memory_last_error,
-    memory_process_id,   memory_temporary_directory,
+    memory_process_id,   memory_temporary_directory, memory_lock, memory_unlock,
 };
 
 }  // namespace

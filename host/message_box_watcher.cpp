@@ -26,16 +26,40 @@ std::vector<seen_message_box_record> message_box_watcher::take() {
     return seen;
 }
 
+bool is_message_box(HWND window) {
+    char class_name[16] = {};
+    GetClassNameA(window, class_name, sizeof class_name);
+    return std::string(class_name) == "#32770" && IsWindowVisible(window) && GetDlgItem(window, 0xFFFF);
+}
+
+seen_message_box_record read_message_box(HWND box) {
+    seen_message_box_record seen{};
+    char text[4096] = {};
+    GetWindowTextA(box, text, sizeof text);
+    seen.title = text;
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    seen.text = text;
+    seen.owner = GetWindow(box, GW_OWNER);
+    // The icon's control: 20 on Windows, 1088 under Wine.
+    seen.icon = nullptr;
+    for (int icon_id : {20, 1088}) {
+        if (HWND icon = GetDlgItem(box, icon_id)) {
+            seen.icon = reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0));
+            break;
+        }
+    }
+    GetWindowRect(box, &seen.frame);
+    GetWindowRect(GetDlgItem(box, IDOK), &seen.ok_button);
+    return seen;
+}
+
 static BOOL CALLBACK find_box(HWND window, LPARAM found) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != GetCurrentProcessId()) {
         return TRUE;
     }
-    char class_name[16] = {};
-    GetClassNameA(window, class_name, sizeof class_name);
-    if (std::string(class_name) == "#32770" && IsWindowVisible(window) &&
-        GetDlgItem(window, 0xFFFF)) {
+    if (is_message_box(window)) {
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
     }
@@ -50,23 +74,7 @@ void message_box_watcher::watch() {
             Sleep(10);
             continue;
         }
-        seen_message_box_record seen{};
-        char text[4096] = {};
-        GetWindowTextA(box, text, sizeof text);
-        seen.title = text;
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        seen.text = text;
-        seen.owner = GetWindow(box, GW_OWNER);
-        // The icon's control: 20 on Windows, 1088 under Wine.
-        seen.icon = nullptr;
-        for (int icon_id : {20, 1088}) {
-            if (HWND icon = GetDlgItem(box, icon_id)) {
-                seen.icon = reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0));
-                break;
-            }
-        }
-        GetWindowRect(box, &seen.frame);
-        GetWindowRect(GetDlgItem(box, IDOK), &seen.ok_button);
+        seen_message_box_record seen = read_message_box(box);
         if (on_box_) {
             on_box_(seen);
         }

@@ -22,6 +22,11 @@ struct seen_message_box_record {
     RECT ok_button;  // its OK button on the screen
 };
 
+// True for a message box of any thread: a dialog with the box's text control.
+bool is_message_box(HWND window);
+// What the box shows, read from its window.
+seen_message_box_record read_message_box(HWND box);
+
 class message_box_watcher {
 public:
     explicit message_box_watcher(std::function<void(const seen_message_box_record&)> on_box = {});

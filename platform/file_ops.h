@@ -42,7 +42,8 @@ struct file_read_sink_record {
 // On Windows, opening, replacing and moving a file that another program
 // holds for a moment (virus scanners, the search indexer, backup tools) are
 // tried again after 0, 1, 10, 20 and 40 ms before they fail: about 70 ms at
-// most on the caller's thread.
+// most on the caller's thread. Opening to read waits about 1 s in all for a
+// file opened without sharing.
 struct file_ops_record {
     // Reads the whole file into sink, from its first byte to its end, and
     // when it was read, puts the stamp of the handle that read it in *stamp:
@@ -91,6 +92,12 @@ struct file_ops_record {
     // The user's folder for temporary files, ending with a separator; empty
     // when there is none.
     std::string (*temporary_directory)();
+    // Takes the lock that path names, which one holder at a time of any
+    // process has, waiting about 1 s for another holder; the system lets
+    // go of it when its process ends, however it ends. Null when it could
+    // not be taken.
+    void* (*lock_file)(const char* path);
+    void (*unlock_file)(void* lock);
 };
 
 extern const file_ops_record platform_file_ops;

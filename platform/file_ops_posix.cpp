@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -237,10 +238,73 @@ static std::string posix_temporary_directory() {
     return folder;
 }
 
+namespace {
+
+// A lock held: its file, which its holder removes as it lets go.
+struct posix_lock_record {
+    int fd;
+    std::string path;
+};
+
+}  // namespace
+
+// A waiter that took the lock of a file its holder has since removed tries
+// again with the file now at the path.
+static bool holds_file_at(int fd, const char* path) {
+    struct stat held, named;
+    return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+static void* posix_lock_file(const char* path) {
+    auto* lock = new (std::nothrow) posix_lock_record{-1, std::string()};
+    if (!lock) {
+        errno = ENOMEM;
+        failed();
+        return nullptr;
+    }
+    try {
+        lock->path = path;
+    } catch (...) {
+        delete lock;
+        errno = ENOMEM;
+        failed();
+        return nullptr;
+    }
+    for (int tries = 0; tries <= 100; ++tries) {
+        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            break;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (holds_file_at(fd, path)) {
+                lock->fd = fd;
+                return lock;
+            }
+        } else if (errno != EWOULDBLOCK) {
+            close(fd);
+            break;
+        }
+        close(fd);
+        usleep(10000);
+    }
+    failed();
+    delete lock;
+    return nullptr;
+}
+
+static void posix_unlock_file(void* held) {
+    auto* lock = static_cast<posix_lock_record*>(held);
+    // Removed while still held, so that no one locks the name in between.
+    unlink(lock->path.c_str());
+    close(lock->fd);
+    delete lock;
+}
+
 const file_ops_record platform_file_ops = {
     posix_read_file,    posix_create_file,     posix_create_new_file, posix_stamp_open_file,
     posix_write_file,   posix_flush_file,      posix_close_file,      posix_replace_file,
     posix_move_file,    posix_remove_file,     posix_file_exists,     posix_file_held,
     posix_stamp_file,   posix_list_files,      posix_flush_directory, posix_last_error_text,
-    posix_process_id,   posix_temporary_directory,
+    posix_process_id,   posix_temporary_directory, posix_lock_file,       posix_unlock_file,
 };

@@ -42,6 +42,37 @@ static bool try_while_held(attempt_fn attempt) {
     return failed();
 }
 
+// A file another program opened without sharing (a scanner or a backup
+// tool), as against one it holds while we replace or move it, which also
+// gives access denied.
+static bool opened_without_sharing(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Opening to read waits longer for a file opened without sharing: after the
+// waits above, these, about 1 s in all; then the start goes on without the
+// file and reads it again later. Access denied (a directory, a file the user
+// may not read) is no hold that ends, and gets the short waits alone.
+static const DWORD read_retry_waits_ms[] = {80, 150, 200, 250, 250};
+
+template <typename attempt_fn>
+static bool try_while_held_to_read(attempt_fn attempt) {
+    if (try_while_held(attempt)) {
+        return true;
+    }
+    for (DWORD wait : read_retry_waits_ms) {
+        if (!opened_without_sharing(last_error)) {
+            break;
+        }
+        Sleep(wait);
+        if (attempt()) {
+            return true;
+        }
+        failed();
+    }
+    return false;
+}
+
 // Reads the rest of an open file into sink; false when a read fails.
 static bool read_open_file(HANDLE file, const file_read_sink_record& sink) {
     for (;;) {
@@ -72,7 +103,7 @@ static file_stamp_record stamp_of_handle(HANDLE file) {
 static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink,
                                           file_stamp_record* stamp) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    bool opened = try_while_held([&] {
+    bool opened = try_while_held_to_read([&] {
         file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
@@ -288,10 +319,26 @@ static std::string windows_temporary_directory() {
     return std::string(folder, size);
 }
 
+// Opened without sharing, so that a second holder waits; deleted on close,
+// which the system does for a process that ends any way at all.
+static void* windows_lock_file(const char* path) {
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    try_while_held_to_read([&] {
+        lock = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        return lock != INVALID_HANDLE_VALUE;
+    });
+    return lock == INVALID_HANDLE_VALUE ? nullptr : lock;
+}
+
+static void windows_unlock_file(void* lock) {
+    CloseHandle(static_cast<HANDLE>(lock));
+}
+
 const file_ops_record platform_file_ops = {
     windows_read_file,    windows_create_file,     windows_create_new_file, windows_stamp_open_file,
     windows_write_file,   windows_flush_file,      windows_close_file,      windows_replace_file,
     windows_move_file,    windows_remove_file,     windows_file_exists,     windows_file_held,
     windows_stamp_file,   windows_list_files,      windows_flush_directory, windows_last_error_text,
-    windows_process_id,   windows_temporary_directory,
+    windows_process_id,   windows_temporary_directory, windows_lock_file,       windows_unlock_file,
 };

@@ -56,7 +56,9 @@ void on_stop() {
     }
     send_broadcast_request("messageBroadcastDisable", alias_plugin.broadcast_id, nullptr);
     alias_plugin.broadcast_id = -1;
-    // A change the last save could not keep gets one more try.
+    // A file the start could not read gets one more try, and so does a
+    // change the last save could not keep.
+    read_unread_alias_file();
     save_lagging_aliases();
     clear_aliases();
     unregister_command_records();

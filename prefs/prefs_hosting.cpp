@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "aliases/alias_store.h"
 #include "host_api/host_requests.h"
 #include "prefs/alias_list.h"
 #include "prefs/alias_page_ids.h"
@@ -89,6 +90,7 @@ void prefs_show(prefs_page_record* record, HINSTANCE module) {
     }
     write_page_texts(record);
     if (record->code == 1) {
+        read_unread_alias_file();
         show_page(record, module);
     } else if (record->code == 0) {
         hide_page();

@@ -89,6 +89,9 @@ void install_file_faults(std::vector<step_fault_record> wanted) {
     faulty_ops.remove_file = [](const char* path) {
         return runs("remove") && platform_file_ops.remove_file(path);
     };
+    faulty_ops.lock_file = [](const char* path) -> void* {
+        return runs("lock") ? platform_file_ops.lock_file(path) : nullptr;
+    };
     faulty_ops.flush_directory = [](const char* path) {
         return runs("flush_directory") && platform_file_ops.flush_directory(path);
     };

@@ -8,7 +8,7 @@ std::string alias_file_of(const alias_list& aliases, bool byte_order_mark) {
     return bytes;
 }
 
-std::set<std::string> alias_names_in(const std::string& bytes) {
+alias_list aliases_in(const std::string& bytes) {
     std::vector<std::string> lines;
     for (size_t at = 0; at < bytes.size();) {
         size_t end = bytes.find('\n', at);
@@ -20,9 +20,17 @@ std::set<std::string> alias_names_in(const std::string& bytes) {
         lines.push_back(line);
         at = end + 1;
     }
-    std::set<std::string> names;
+    alias_list aliases;
     for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-        names.insert(lines[i]);
+        aliases.emplace_back(lines[i], lines[i + 1]);
+    }
+    return aliases;
+}
+
+std::set<std::string> alias_names_in(const std::string& bytes) {
+    std::set<std::string> names;
+    for (const auto& alias : aliases_in(bytes)) {
+        names.insert(alias.first);
     }
     return names;
 }

@@ -14,6 +14,8 @@ using alias_list = std::vector<std::pair<std::string, std::string>>;
 // byte-order mark when asked for.
 std::string alias_file_of(const alias_list& aliases, bool byte_order_mark = false);
 
-// The names of the whole pairs in the bytes of an alias file, its lines
-// ended with CR LF or LF.
+// The whole pairs in the bytes of an alias file, its lines ended with CR LF
+// or LF, in order.
+alias_list aliases_in(const std::string& bytes);
+// The names of those pairs.
 std::set<std::string> alias_names_in(const std::string& bytes);

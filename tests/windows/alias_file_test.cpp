@@ -99,42 +99,6 @@ TEST_F(alias_file_test, a_save_replaces_the_file_whole) {
     EXPECT_EQ(read_file_bytes(alias_file()), "") << "an empty table saves 0 bytes";
 }
 
-TEST_F(alias_file_test, a_failed_save_leaves_the_old_file_byte_for_byte) {
-    const std::string old_file = "/a\r\n1\r\n";
-    write_file_bytes(alias_file(), old_file);
-    load_and_start();
-    // Another program holds alias.txt open and lets nobody delete or
-    // rename it, so it cannot be replaced.
-    HANDLE held = CreateFileA(alias_file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    send_line("/addalias brb be right back");
-    EXPECT_EQ(read_file_bytes(alias_file()), old_file);
-    std::vector<std::string> told = warning_boxes(boxes);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find(alias_file()), std::string::npos) << "names the file: " << told[0];
-    EXPECT_NE(told[0].find("Access denied"), std::string::npos) << "gives the system's reason: " << told[0];
-    EXPECT_EQ(send_line("/brb").sent, "be right back") << "the change stays in the table";
-    send_line("/addalias later x");
-    EXPECT_TRUE(warning_boxes(boxes).empty()) << "a later failure of the run tells nothing";
-    CloseHandle(held);
-    send_line("/delalias later confirm");
-    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n")
-        << "the next save writes everything";
-}
-
-TEST_F(alias_file_test, a_data_directory_that_is_gone_is_told) {
-    write_file_bytes(alias_file(), "/a\r\n1\r\n");
-    load_and_start();
-    remove_directory_tree(directory);
-    EXPECT_EQ(send_line("/addalias brb be right back").answer, 1);
-    EXPECT_EQ(warning_boxes(boxes).size(), 1u);
-    EXPECT_EQ(send_line("/brb").sent, "be right back");
-    CreateDirectoryA(directory.c_str(), nullptr);
-    send_line("/delalias brb confirm");
-    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
-}
-
 TEST_F(alias_file_test, a_file_that_cannot_be_read_is_kept_aside_not_overwritten) {
     // A directory named alias.txt: it exists, and cannot be read.
     ASSERT_TRUE(CreateDirectoryA(alias_file().c_str(), nullptr));
@@ -150,58 +114,6 @@ TEST_F(alias_file_test, a_file_that_cannot_be_read_is_kept_aside_not_overwritten
     told = warning_boxes(boxes);
     ASSERT_EQ(told.size(), 1u) << "the save that keeps it aside names the file it made";
     EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
-}
-
-TEST_F(alias_file_test, a_file_held_open_is_not_overwritten_and_an_earlier_aside_is_kept) {
-    write_file_bytes(alias_file() + ".unread", "earlier");
-    write_file_bytes(alias_file(), "/a\r\n1\r\n");
-    // Another program holds the file open and shares nothing.
-    HANDLE held = CreateFileA(alias_file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    load_and_start();
-    EXPECT_TRUE(registered_aliases().empty());
-    EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "the start tells";
-    send_line("/addalias brb be right back");
-    EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "the save that cannot keep it aside tells";
-    CloseHandle(held);
-    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n") << "the unread file is still there";
-    send_line("/addalias hi Hello!");
-    EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n/hi\r\nHello!\r\n");
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "earlier");
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), "/a\r\n1\r\n");
-}
-
-// Another program (the user's editor, a second copy of the client) wrote
-// alias.txt while the plug-in ran: the next save keeps that version aside
-// and says where, then writes the table.
-TEST_F(alias_file_test, a_file_another_program_changed_is_kept_aside_by_the_next_save) {
-    const struct {
-        const char* what;
-        std::string theirs;
-    } cases[] = {
-        {"a longer version", "/a\r\n1\r\n/theirs\r\nadded by hand\r\n"},
-        {"a version of the same size", "/a\r\n2\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        write_file_bytes(alias_file(), "/a\r\n1\r\n");
-        load_and_start();
-        Sleep(20);  // a last-write time of its own, on any file system
-        write_file_bytes(alias_file(), c.theirs);
-        send_line("/addalias brb be right back");
-        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.theirs);
-        EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
-        std::vector<std::string> told = warning_boxes(boxes);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find("changed by another program"), std::string::npos) << told[0];
-        EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
-        send_line("/addalias hi Hello!");
-        EXPECT_TRUE(warning_boxes(boxes).empty()) << "its own save is no change of another program";
-        EXPECT_FALSE(file_exists(alias_file() + ".unread.2"));
-        stop_and_unload();
-        DeleteFileA((alias_file() + ".unread").c_str());
-    }
 }
 
 // alias.txt.new left by a save that did not finish is never lost.

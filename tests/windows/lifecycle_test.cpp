@@ -2,6 +2,7 @@
 // requests of the start, stop and unload sequences.
 #include <cstring>
 
+#include "tests/windows/message_box_loop_actor.h"
 #include "tests/windows/plugin_fixture.h"
 
 namespace {
@@ -183,6 +184,42 @@ TEST_F(lifecycle, a_null_string_in_the_load_record_is_taken_as_absent) {
     EXPECT_EQ(send_line("/brb").sent, "be right back") << "the alias works without a file";
     send_event("stop");
     EXPECT_TRUE(stand_in_host.commands.empty());
+}
+
+// A box runs a message loop, through which the host can send "stop" and
+// "unload" while the start's box is open (the user closes the client): the
+// start was whole when its box opened, and once it returns the host holds
+// nothing of the plug-in's.
+TEST_F(lifecycle, a_stop_while_the_start_box_is_open_ends_the_start_cleanly) {
+    // A directory of that name cannot be read: the start tells so.
+    ASSERT_TRUE(CreateDirectoryA(alias_file().c_str(), nullptr));
+    send_load(directory);
+    HWND message_window = open_message_window();
+    std::vector<std::string> held_when_box_opened;
+    message_box_loop_actor actor([&](const seen_message_box_record&) {
+        for (const auto& command : registered_commands()) {
+            held_when_box_opened.push_back(command.first);
+        }
+        send_event("stop");
+        send_event("unload");
+    });
+    clear_requests();
+    EXPECT_EQ(send_event("start"), 0);
+    ASSERT_TRUE(actor.acted()) << "the start's box opened";
+    std::vector<seen_message_box_record> boxes = actor.take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("could not be read"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].owner, message_window) << "owned by the window the user is in";
+    EXPECT_EQ(held_when_box_opened, command_names) << "the start was whole when its box opened";
+    const std::vector<std::string> requests = {
+        "prefsInitialize",         "messageBroadcastEnable", "editAliasRegister",   "editAliasRegister",
+        "editAliasRegister",       "editAliasRegister",      "messageBroadcastDisable", "editAliasUnregister",
+        "editAliasUnregister",     "editAliasUnregister",    "editAliasUnregister"};
+    EXPECT_EQ(request_names(), requests) << "nothing after the stop";
+    EXPECT_TRUE(stand_in_host.commands.empty());
+    EXPECT_TRUE(stand_in_host.broadcast_ids.empty());
+    EXPECT_FALSE(send_line("/addalias brb be right back").to_plugin) << "no command left to call into the plug-in";
+    DestroyWindow(message_window);
 }
 
 // Orders of events a well-behaved host never sends. After each, the host

@@ -83,6 +83,13 @@ std::vector<std::pair<std::string, std::string>> registered_aliases() {
     return aliases;
 }
 
+HWND open_message_window() {
+    HWND window = CreateWindowExA(0, "STATIC", "message window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320,
+                                  200, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(window);
+    return window;
+}
+
 void plugin_test::SetUp() {
     stand_in_host = stand_in_host_record{};
     // A run meant for another Windows version must get it from Wine.

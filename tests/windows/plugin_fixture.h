@@ -25,6 +25,10 @@ std::vector<std::pair<std::string, std::string>> registered_commands();
 // The same, without the four management commands.
 std::vector<std::pair<std::string, std::string>> registered_aliases();
 
+// A top-level window of the host's, such as its message window, made the
+// active one: where the user is when sending a command.
+HWND open_message_window();
+
 class plugin_test : public ::testing::Test {
 protected:
     void SetUp() override;

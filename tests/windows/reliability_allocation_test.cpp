@@ -91,6 +91,9 @@ TEST_F(reliability_allocation, every_allocation_may_fail) {
     const host_step_record open_page_step = step(host_action::open_page);
     const std::vector<host_step_record> started = {load_step, start_step};
     const std::vector<host_step_record> with_page = {load_step, start_step, open_page_step};
+    // The start cannot read alias.txt; then it can.
+    const std::vector<host_step_record> read_later = {load_step, step(host_action::bar_alias_file), start_step,
+                                                      step(host_action::unbar_alias_file)};
     const phase_record phases[] = {
         {"load", {}, load_step, nullptr},
         {"start", {load_step}, start_step, nullptr},
@@ -110,6 +113,8 @@ TEST_F(reliability_allocation, every_allocation_may_fail) {
         {"page hidden and destroyed", with_page, step(host_action::close_page), nullptr},
         {"stop with the page open", with_page, stop_step, nullptr},
         {"unload with the page open", with_page, unload_step, nullptr},
+        {"/addalias, reading a file the start could not", read_later,
+         line_step("/addalias new_alias_with_a_long_name and a long expansion too"), nullptr},
     };
     int points = 0;
     for (const phase_record& phase : phases) {

@@ -58,6 +58,8 @@ struct fault_case {
     std::function<void(const std::string& directory)> make;
     std::function<void(const std::string& directory)> lift;
     bool keeps_alias_file;  // alias.txt is where it was while the fault lasts
+    const char* reason = nullptr;  // the system's reason the box gives, when it is known
+    bool old_file_stays = false;   // the save cannot get as far as replacing alias.txt
 };
 
 class reliability_file_faults : public plugin_test {
@@ -77,11 +79,19 @@ protected:
             fault.make(directory);
             EXPECT_EQ(send_line(command.line).answer, 1);
             EXPECT_EQ(registered_aliases(), command.after) << "the command's change stays in the table";
+            for (const auto& alias : command.after) {
+                EXPECT_EQ(send_line(alias.first).sent, alias.second) << "the table works while the fault lasts";
+            }
             std::vector<std::string> told = warning_boxes(boxes);
             EXPECT_EQ(told.size(), 1u) << "one box tells of the failed save, or of the file kept aside";
             if (!told.empty()) {
-                EXPECT_NE(told[0].find(alias_file()), std::string::npos) << told[0];
+                EXPECT_NE(told[0].find(alias_file()), std::string::npos) << "names the file: " << told[0];
+                if (fault.reason) {
+                    EXPECT_NE(told[0].find(fault.reason), std::string::npos) << "gives the system's reason: " << told[0];
+                }
             }
+            EXPECT_EQ(send_line("/addalias zz_later x").answer, 1);
+            EXPECT_TRUE(warning_boxes(boxes).empty()) << "a later failure of the run tells nothing";
             fault.lift(directory);
             // Read once the fault is gone (a file held open cannot be read),
             // before any further save.
@@ -90,10 +100,12 @@ protected:
                 kept_old += on_disk == old_file;
                 wrote_new += on_disk == alias_file_of(command.after);
                 EXPECT_TRUE(on_disk == old_file || on_disk == alias_file_of(command.after)) << on_disk.size();
+                if (fault.old_file_stays) {
+                    EXPECT_EQ(on_disk, old_file) << "the old file byte for byte";
+                }
             }
-            send_line("/addalias zz_resave x");
-            send_line("/delalias zz_resave confirm");
-            EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(command.after)) << "the next save";
+            send_line("/delalias zz_later confirm");
+            EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(command.after)) << "the next save writes everything";
             EXPECT_TRUE(warning_boxes(boxes).empty()) << "saves that succeed tell nothing";
             std::set<std::string> on_disk = alias_names_in(read_file_bytes(alias_file()));
             for (const std::string& name : alias_names_in(old_file)) {
@@ -235,7 +247,7 @@ TEST_F(reliability_file_faults, faults_of_the_directory_and_the_files) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
              EXPECT_NE(held, INVALID_HANDLE_VALUE);
          },
-         [&held](const std::string&) { CloseHandle(held); }, true},
+         [&held](const std::string&) { CloseHandle(held); }, true, "Access denied", true},
         {"alias.txt held open by another program that shares nothing",
          [&held](const std::string& dir) {
              held = CreateFileA((dir + "alias.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,

@@ -8,6 +8,7 @@
 
 #include "host/prefs_window.h"
 #include "prefs/alias_page_ids.h"
+#include "tests/windows/kept_aside_files.h"
 #include "tests/windows/prefs_page_driver.h"
 
 namespace {
@@ -203,6 +204,14 @@ int reliability_plugin_test::run_step(const host_step_record& step) {
             press(IDC_CLEAR);
         }
         return 0;
+    case host_action::bar_alias_file:
+        MoveFileA(alias_file().c_str(), (alias_file() + ".barred").c_str());
+        CreateDirectoryA(alias_file().c_str(), nullptr);
+        return 0;
+    case host_action::unbar_alias_file:
+        RemoveDirectoryA(alias_file().c_str());
+        MoveFileA((alias_file() + ".barred").c_str(), alias_file().c_str());
+        return 0;
     }
     return 0;
 }
@@ -248,19 +257,14 @@ std::string reliability_plugin_test::file_of_table() const {
 }
 
 std::set<std::string> reliability_plugin_test::names_on_disk() const {
+    std::set<std::string> files = files_beside_alias_file(directory);
+    files.insert(alias_file());
     std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((directory + "alias.txt*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return names;
-    }
-    do {
-        std::string name = found.cFileName;
-        if (name == "alias.txt" || name.rfind("alias.txt.unread", 0) == 0) {
-            std::set<std::string> more = alias_names_in(read_file_bytes(directory + name));
+    for (const std::string& path : files) {
+        if (path == alias_file() || path.rfind(alias_file() + ".unread", 0) == 0) {
+            std::set<std::string> more = alias_names_in(read_file_bytes(path));
             names.insert(more.begin(), more.end());
         }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    }
     return names;
 }

@@ -101,6 +101,10 @@ std::string describe(const host_step_record& step) {
         return "page Remove row " + std::to_string(step.number);
     case host_action::page_clear:
         return "page Clear";
+    case host_action::bar_alias_file:
+        return "alias.txt unreadable";
+    case host_action::unbar_alias_file:
+        return "alias.txt readable again";
     }
     return "?";
 }

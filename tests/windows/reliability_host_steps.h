@@ -32,6 +32,8 @@ enum class host_action {
     page_add,              // text and expansion typed, Add pressed
     page_remove,           // row clicked, Remove pressed
     page_clear,            // Clear pressed
+    bar_alias_file,        // alias.txt moved away, a directory in its place: it cannot be read
+    unbar_alias_file,      // the directory gone, alias.txt back as it was
 };
 
 struct host_step_record {

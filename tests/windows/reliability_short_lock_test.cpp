@@ -1,10 +1,15 @@
-// Another program holding alias.txt for a moment, sharing nothing: a hold
-// of 30 ms is waited out, at start and by a save; a hold of 2 s is told in
-// one box, and the change reaches alias.txt at stop once the hold is over.
+// Another program holding alias.txt, sharing nothing. A save waits out a
+// hold of 30 ms, and tells one of 2 s in one box: the change reaches
+// alias.txt at stop once the hold is over. The start waits out a hold of
+// 0.5 s; a longer one is told once, and the file is read again later.
 #include <windows.h>
 
+#include <functional>
+
+#include "host/prefs_window.h"
 #include "tests/native/reliability_figures.h"
 #include "tests/windows/plugin_fixture.h"
+#include "tests/windows/prefs_page_driver.h"
 #include "tests/windows/warning_boxes.h"
 
 namespace {
@@ -69,43 +74,104 @@ TEST_F(reliability_short_lock, a_save_waits_out_a_short_hold_and_tells_a_long_on
     }
 }
 
-TEST_F(reliability_short_lock, a_start_waits_out_a_short_hold_and_tells_a_long_one) {
+// The start waits about 1 s for a file another program holds; beyond that
+// it goes on without the file's aliases, says so once, and reads the file
+// again with the next command: its aliases come back, nothing is kept aside.
+TEST_F(reliability_short_lock, a_start_waits_out_a_hold_of_half_a_second_and_reads_a_longer_one_later) {
     const struct {
         int hold_ms;
         size_t boxes;
-        size_t aliases;
+        alias_list at_start;
     } cases[] = {
-        {30, 0, 1},
-        {2000, 1, 0},
+        {500, 0, {{"/a", "1"}}},
+        {1500, 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hold_ms);
         write_file_bytes(alias_file(), old_file);
         HANDLE holder = hold_file(alias_file(), c.hold_ms);
         load_and_start();
-        EXPECT_EQ(registered_aliases().size(), c.aliases);
-        EXPECT_EQ(warning_boxes(boxes).size(), c.boxes);
+        EXPECT_EQ(registered_aliases(), c.at_start);
+        std::vector<std::string> told = warning_boxes(boxes);
+        EXPECT_EQ(told.size(), c.boxes);
+        if (!told.empty()) {
+            EXPECT_NE(told[0].find("could not be read"), std::string::npos) << told[0];
+        }
         wait_for(holder);
         send_line("/addalias brb be right back");
-        if (c.aliases == 0) {
-            EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), old_file) << "the unread file kept aside";
-            EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
-        } else {
-            EXPECT_EQ(read_file_bytes(alias_file()), new_file);
-        }
-        std::vector<std::string> told = warning_boxes(boxes);
-        EXPECT_EQ(told.size(), c.aliases == 0 ? 1u : 0u) << "the save that keeps the file aside names it";
-        if (!told.empty()) {
-            EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
-        }
+        EXPECT_EQ(registered_aliases(), (alias_list{{"/a", "1"}, {"/brb", "be right back"}}))
+            << "the file's aliases ahead of the session's";
+        EXPECT_EQ(read_file_bytes(alias_file()), new_file);
+        EXPECT_FALSE(file_exists(alias_file() + ".unread")) << "nothing kept aside";
+        EXPECT_TRUE(warning_boxes(boxes).empty());
         stop_and_unload();
-        DeleteFileA((alias_file() + ".unread").c_str());
         report_figure("reliability_short_lock", "file fault",
                       "alias.txt held by another program, sharing nothing, for " +
                           std::to_string(c.hold_ms) + " ms at start",
                       c.boxes == 0 ? "waited out: every alias loaded, no box"
-                                   : "one box at start; the first save kept the file aside as alias.txt.unread, "
-                                     "and a box named it");
+                                   : "one box at start; read at the next command, its aliases ahead of the "
+                                     "session's, all saved, nothing kept aside");
+    }
+}
+
+// While the file is still held, the session's changes cannot be saved: the
+// file must be kept aside first, which the hold prevents. Once it is let go,
+// the next command, page show or stop reads it; the session's alias of a
+// name the file also has wins, and an alias the session added and deleted
+// takes nothing of the file's away.
+TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_session_changes) {
+    const std::string file = "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n";
+    const struct {
+        const char* where;
+        std::vector<std::string> while_held;
+        std::function<void(HWND& preferences)> read_again;  // none: the stop reads it
+        alias_list after;       // the host's registrations once read again
+        std::string on_disk;    // alias.txt once read again
+    } cases[] = {
+        {"the next command", {}, [](HWND&) { send_line("/addalias d 4"); },
+         {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}, {"/d", "4"}},
+         "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n/d\r\n4\r\n"},
+        {"the page's show", {"/addalias b mine", "/addalias c mine", "/delalias c confirm"},
+         [](HWND& preferences) { preferences = open_preferences_window(); },
+         {{"/a", "1"}, {"/c", "3"}, {"/b", "mine"}}, file},
+        {"the stop", {}, nullptr, {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}}, file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        write_file_bytes(alias_file(), file);
+        write_file_bytes(alias_file() + ".unread", "earlier");
+        HANDLE held = CreateFileA(alias_file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        load_and_start();
+        EXPECT_EQ(warning_boxes(boxes).size(), 1u) << "the start tells once";
+        for (const std::string& line : c.while_held) {
+            send_line(line);
+        }
+        EXPECT_EQ(warning_boxes(boxes).size(), c.while_held.empty() ? 0u : 1u)
+            << "the save that could not keep the file aside tells, once";
+        CloseHandle(held);
+        HWND preferences = nullptr;
+        if (c.read_again) {
+            c.read_again(preferences);
+            EXPECT_EQ(registered_aliases(), c.after);
+            EXPECT_EQ(read_file_bytes(alias_file()), c.on_disk);
+            if (preferences) {
+                EXPECT_EQ(listed_rows(), c.after) << "the page lists what came back";
+                close_preferences_window(preferences);
+            }
+        }
+        stop_and_unload();
+        EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after)) << "saved by the stop at the latest";
+        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "earlier") << "an earlier file kept aside stays";
+        EXPECT_FALSE(file_exists(alias_file() + ".unread.2")) << "nothing kept aside";
+        EXPECT_TRUE(warning_boxes(boxes).empty()) << "nothing more to tell";
+        report_figure("reliability_short_lock", "file fault",
+                      std::string("alias.txt held past the start, let go before ") + c.where +
+                          (c.while_held.empty() ? "" : ", the session's changes made while it was held"),
+                      std::string("one box at start") + (c.while_held.empty() ? "" : ", one for the save it held up") +
+                          "; read at " + c.where + ", the session's aliases over the file's, all saved by the stop, "
+                          "nothing kept aside");
     }
 }
 

@@ -28,10 +28,26 @@ add_reliability_test(reliability_hostile_host_test)
 add_plugin_test(reliability_file_faults_test)
 target_link_libraries(reliability_file_faults_test PRIVATE prefs_page_driver)
 
+# Commands and page changes that arrive while a box is open.
+add_plugin_test(reliability_changes_in_box_test)
+target_link_libraries(reliability_changes_in_box_test PRIVATE prefs_page_driver)
+
+# The user's editor writing alias.txt while the client runs.
+add_plugin_test(reliability_editor_write_test)
+
+# Two clients on the same data folder, saving at the same moment for 200
+# rounds: a save's check of alias.txt and its replace are one step for the
+# other client, under the save lock.
+add_plugin_test(reliability_second_writer_test)
+add_dependencies(reliability_second_writer_test alias_host)
+# Alone: its 800 flushes to the disk would slow every test beside it.
+set_tests_properties(reliability_second_writer_test PROPERTIES RUN_SERIAL TRUE)
+
 # Another program holding alias.txt for a moment, and for longer. Run alone:
-# the 30 ms hold must end before the plug-in's waits do.
+# the 30 ms and 0.5 s holds must end before the plug-in's waits do.
 add_executable(reliability_hold_file reliability_hold_file.cpp)
 add_plugin_test(reliability_short_lock_test)
+target_link_libraries(reliability_short_lock_test PRIVATE prefs_page_driver)
 add_dependencies(reliability_short_lock_test reliability_hold_file)
 set_tests_properties(reliability_short_lock_test PROPERTIES RUN_SERIAL TRUE)
 

@@ -1,0 +1,184 @@
+// alias.txt is never the plug-in's alone: a second copy of the client on the
+// same data folder writes it too. Whatever both write, every change is in
+// alias.txt or in a file kept aside that a box named: nothing is lost
+// without a word.
+#include <windows.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "tests/native/reliability_figures.h"
+#include "tests/windows/kept_aside_files.h"
+#include "tests/windows/plugin_fixture.h"
+
+namespace {
+
+// alias_host.exe on a data directory, its lines sent through a pipe, what
+// it prints read back: each line answered, each box printed and pressed.
+class host_session {
+public:
+    explicit host_session(const std::string& directory) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        HANDLE child_input = nullptr;
+        HANDLE child_output = nullptr;
+        EXPECT_TRUE(CreatePipe(&child_input, &input_, &inherit, 0));
+        EXPECT_TRUE(CreatePipe(&output_, &child_output, &inherit, 0));
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        std::string command = "\"" + file_beside_program("alias_host.exe") + "\" --print-boxes --data \"" +
+                              directory.substr(0, directory.size() - 1) + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = child_input;
+        startup.hStdOutput = child_output;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION process{};
+        EXPECT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                   &startup, &process))
+            << command;
+        CloseHandle(child_input);
+        CloseHandle(child_output);
+        CloseHandle(process.hThread);
+        process_ = process.hProcess;
+    }
+
+    ~host_session() {
+        end();
+        CloseHandle(output_);
+        CloseHandle(process_);
+    }
+
+    void send(const std::string& line) {
+        std::string bytes = line + "\n";
+        DWORD put = 0;
+        EXPECT_TRUE(WriteFile(input_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
+        ++sent_;
+    }
+
+    // Reads until every line sent has been answered.
+    void wait_for_answers() {
+        while (answers() < sent_ && read_more()) {
+        }
+    }
+
+    // Closes the input: the host stops and unloads the plug-in, and ends.
+    void end() {
+        if (input_) {
+            CloseHandle(input_);
+            input_ = nullptr;
+        }
+        while (read_more()) {
+        }
+        EXPECT_EQ(WaitForSingleObject(process_, 30000), WAIT_OBJECT_0);
+    }
+
+    const std::string& printed() const { return printed_; }
+
+private:
+    size_t answers() const {
+        size_t count = 0;
+        for (size_t at = 0; (at = printed_.find("taken by the plug-in:", at)) != std::string::npos; ++at) {
+            ++count;
+        }
+        return count;
+    }
+
+    bool read_more() {
+        char buffer[4096];
+        DWORD got = 0;
+        if (!ReadFile(output_, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+            return false;
+        }
+        printed_.append(buffer, got);
+        return true;
+    }
+
+    HANDLE input_ = nullptr;
+    HANDLE output_ = nullptr;
+    HANDLE process_ = nullptr;
+    size_t sent_ = 0;
+    std::string printed_;
+};
+
+using reliability_second_writer = plugin_test;
+
+// The change each session makes in a round: mostly adds, an edit of its
+// alias of the round before every fifth round, a delete of its alias of
+// two rounds before every seventh.
+std::string change_of_round(const std::string& session, int round) {
+    std::string n = std::to_string(round);
+    if (round % 7 == 6) {
+        return "/delalias " + session + std::to_string(round - 2) + " confirm";
+    }
+    if (round % 5 == 4) {
+        return "/edalias " + session + std::to_string(round - 1) + " edited in round " + n;
+    }
+    return "/addalias " + session + n + " added in round " + n;
+}
+
+// What the session's own changes leave: name (with "/") to expansion.
+void note_change(std::map<std::string, std::string>& left, const std::string& session, int round) {
+    std::string n = std::to_string(round);
+    if (round % 7 == 6) {
+        left.erase("/" + session + std::to_string(round - 2));
+    } else if (round % 5 == 4) {
+        left["/" + session + std::to_string(round - 1)] = "edited in round " + n;
+    } else {
+        left["/" + session + n] = "added in round " + n;
+    }
+}
+
+// Two clients on one data folder, each making a change in every round at
+// the same moment as the other.
+TEST_F(reliability_second_writer, two_sessions_on_one_folder_lose_no_change) {
+    const int rounds = 200;
+    write_file_bytes(alias_file(), "/base\r\nfrom before\r\n");
+    std::map<std::string, std::string> left[2];
+    std::string printed[2];
+    {
+        host_session sessions[2] = {host_session(directory), host_session(directory)};
+        const char* names[2] = {"a", "b"};
+        for (int round = 0; round < rounds; ++round) {
+            for (int s = 0; s < 2; ++s) {
+                sessions[s].send(change_of_round(names[s], round));
+                note_change(left[s], names[s], round);
+            }
+            for (host_session& session : sessions) {
+                session.wait_for_answers();
+            }
+        }
+        for (host_session& session : sessions) {
+            session.end();
+        }
+        for (int s = 0; s < 2; ++s) {
+            printed[s] = sessions[s].printed();
+        }
+    }
+    std::set<std::string> named = files_named(printed[0] + printed[1], directory);
+    std::set<std::pair<std::string, std::string>> kept = aliases_kept(directory, named);
+    int changes = 0;
+    int lost = 0;
+    for (const auto& session_left : left) {
+        for (const auto& alias : session_left) {
+            ++changes;
+            if (kept.count(alias) == 0) {
+                ++lost;
+                ADD_FAILURE() << "lost: " << alias.first << " " << alias.second;
+            }
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(kept.count({"/base", "from before"}), 1u) << "the alias both sessions read";
+    EXPECT_EQ(files_beside_alias_file(directory), named) << "every file kept aside was named by a box";
+    const std::string figures = "reliability_second_writer";
+    report_figure(figures, "second writer",
+                  "two sessions on one data folder, a change each in every round at the same moment",
+                  std::to_string(rounds) + " rounds, " + std::to_string(2 * rounds) + " changes, " +
+                      std::to_string(changes) + " aliases left by them; " + std::to_string(named.size()) +
+                      " files kept aside, each named by a box; aliases lost " + std::to_string(lost));
+    report_figure(figures, "aliases lost", "a second writer", std::to_string(lost));
+}
+
+}  // namespace

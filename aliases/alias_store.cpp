@@ -31,6 +31,7 @@ void load_aliases(const char* data_directory) {
     if (alias_file_waits_to_be_read()) {
         take_out_every_alias();
     }
+    release_unused_room();
     if (alias_file_state().read_elsewhere) {
         save_aliases();
     }

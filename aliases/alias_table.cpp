@@ -109,6 +109,17 @@ bool reserve_aliases(size_t count) {
     return true;
 }
 
+void release_unused_room() {
+    if (!alias_table) {
+        return;
+    }
+    try {
+        alias_table->records.shrink_to_fit();
+    } catch (...) {
+        // The room stays; nothing is lost.
+    }
+}
+
 // Room for one more alias. The table grows by half when full, so that a
 // start of 100,000 aliases copies it some 30 times, not 100,000, and holds
 // at most a third of it unused.

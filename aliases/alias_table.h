@@ -40,6 +40,9 @@ bool append_loaded_alias(std::string_view name, std::string_view expansion);
 // Makes room for count more aliases. False when memory runs out or there is
 // no table.
 bool reserve_aliases(size_t count);
+// Gives back the room that growing by half left unused: after the start's
+// read, which knew no count beforehand, the table holds what it lists.
+void release_unused_room();
 // Unregisters, takes out and releases the first alias of that name (with
 // its "/"). False when no alias has that name.
 bool take_out_alias(const char* name);

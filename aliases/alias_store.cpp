@@ -83,19 +83,29 @@ void read_unread_alias_file() {
     keep_alias_file_aside_at_next_save();
 }
 
+// Writes the whole table. Only the first failure of a run is told; a save
+// that works ends the run.
+static bool write_table(std::string& failure) {
+    bool written = write_alias_file(alias_records(), alias_count(), &failure);
+    if (!written && !file_lags) {
+        warn_save_failed(alias_file_path(), failure);
+    }
+    file_lags = !written;
+    return written;
+}
+
+// What the alias file can give back, for a new name and its expansion.
+static bool storable(const char* name, const char* expansion) {
+    return name && expansion && alias_text_storable(name) && alias_text_storable(expansion);
+}
+
 bool save_aliases() {
     // Without a data directory there is no file to lag.
     if (alias_file_path().empty()) {
         return false;
     }
     std::string failure;
-    bool written = write_alias_file(alias_records(), alias_count(), &failure);
-    // Only the first failure of a run is told; a save that works ends it.
-    if (!written && !file_lags) {
-        warn_save_failed(alias_file_path(), failure);
-    }
-    file_lags = !written;
-    return written;
+    return write_table(failure);
 }
 
 bool alias_file_lags() {
@@ -106,9 +116,9 @@ void save_lagging_aliases() {
     if (!file_lags || !alias_table_exists() || alias_file_path().empty()) {
         return;
     }
+    // The run of failures was told already: this one adds no box of its own.
     std::string failure;
-    if (write_alias_file(alias_records(), alias_count(), &failure)) {
-        file_lags = false;
+    if (write_table(failure)) {
         return;
     }
     // The last chance: the table goes next. It goes to a file of its own in
@@ -120,10 +130,7 @@ void save_lagging_aliases() {
 }
 
 bool add_alias(const char* name, const char* expansion) {
-    if (!alias_table_exists() || !name || !expansion) {
-        return false;
-    }
-    if (!alias_text_storable(name) || !alias_text_storable(expansion)) {
+    if (!alias_table_exists() || !storable(name, expansion)) {
         return false;
     }
     if (!append_alias(name, expansion)) {
@@ -142,10 +149,7 @@ bool remove_alias(const char* name) {
 }
 
 bool replace_alias(const char* name, const char* new_name, const char* expansion) {
-    if (!alias_table_exists() || !name || !new_name || !expansion) {
-        return false;
-    }
-    if (!alias_text_storable(new_name) || !alias_text_storable(expansion)) {
+    if (!alias_table_exists() || !name || !storable(new_name, expansion)) {
         return false;
     }
     if (!append_alias_in_place_of(name, new_name, expansion)) {
@@ -166,10 +170,7 @@ size_t remove_alias_records(const alias_record* const* records, size_t count) {
 }
 
 const alias_record* replace_alias_record(const alias_record* record, const char* new_name, const char* expansion) {
-    if (!record || !new_name || !expansion) {
-        return nullptr;
-    }
-    if (!alias_text_storable(new_name) || !alias_text_storable(expansion)) {
+    if (!record || !storable(new_name, expansion)) {
         return nullptr;
     }
     const alias_record* replacement = append_in_place_of_record(record, new_name, expansion);
@@ -186,8 +187,7 @@ size_t add_aliases(const std::vector<std::pair<std::string, std::string>>& alias
     reserve_aliases(aliases.size());
     size_t added = 0;
     for (const auto& alias : aliases) {
-        if (alias_text_storable(alias.first.c_str()) && alias_text_storable(alias.second.c_str()) &&
-            append_alias(alias.first, alias.second)) {
+        if (storable(alias.first.c_str(), alias.second.c_str()) && append_alias(alias.first, alias.second)) {
             ++added;
         }
     }

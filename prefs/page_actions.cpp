@@ -39,16 +39,16 @@ const char out_of_memory[] = "Error adding alias!\nThe plug-in ran out of memory
 // An alias the table holds gets the new expansion: it is removed and added
 // again, and so moves to the end. The pick and the highlight stay with the
 // alias they named.
+// Called only for a name the table holds.
 void replace_picked_alias(HWND page, const typed_name_record& name, const std::string& expansion) {
     const alias_record* old = find_alias(name.full.c_str());
-    bool picked = old && old == page_state.picked;
-    bool highlighted = old && is_highlighted(old);
+    bool picked = old == page_state.picked;
+    bool highlighted = is_highlighted(old);
     // In one step of the table: a text it cannot store changes nothing,
     // when memory runs out the old alias stays, and alias.txt is written
     // once, never without the alias.
-    bool added = replace_alias(name.full.c_str(), name.full.c_str(), expansion.c_str());
-    // The new record is the table's last.
-    const alias_record* replacement = added ? alias_at(alias_count() - 1) : nullptr;
+    const alias_record* replacement = replace_alias_record(old, name.full.c_str(), expansion.c_str());
+    bool added = replacement != nullptr;
     if (picked) {
         page_state.picked = replacement;
     }

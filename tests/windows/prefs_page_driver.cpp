@@ -107,12 +107,33 @@ std::vector<shown_tip_record> shown_tips() {
     return tips;
 }
 
-void pump_messages() {
+// A message loop's turn through what is posted: dialog (when not null) takes
+// its keys first. Messages that never stop coming (a window that repaints for
+// ever, a message that posts itself again) fail the test, naming the last one,
+// rather than hang it.
+static void pump_posted(HWND dialog) {
+    const DWORD deadline_ms = 10000;
+    DWORD began = GetTickCount();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        if (!dialog || !IsDialogMessageA(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (GetTickCount() - began > deadline_ms) {
+            char class_name[64] = "(none)";
+            if (message.hwnd) {
+                GetClassNameA(message.hwnd, class_name, sizeof class_name);
+            }
+            ADD_FAILURE() << "messages kept coming for " << deadline_ms << " ms; the last: message 0x" << std::hex
+                          << message.message << " to a window of class " << class_name;
+            return;
+        }
     }
+}
+
+void pump_messages() {
+    pump_posted(nullptr);
 }
 
 void press_key(HWND window, WPARAM key) {
@@ -143,13 +164,7 @@ void press_key_in_loop(HWND dialog, HWND control, WPARAM key) {
             DispatchMessageA(&sent);
         }
         // The character that TranslateMessage posted, and what else was posted.
-        MSG posted;
-        while (PeekMessageA(&posted, nullptr, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessageA(dialog, &posted)) {
-                TranslateMessage(&posted);
-                DispatchMessageA(&posted);
-            }
-        }
+        pump_posted(dialog);
     }
 }
 

@@ -22,6 +22,10 @@ function(add_reliability_test name)
 endfunction()
 
 add_reliability_test(reliability_allocation_test)
+# Every allocation of every step refused in turn: the longest program of the
+# suite (about 45 s on a busy machine), given room beyond the usual deadline.
+set_property(TEST reliability_allocation_test APPEND PROPERTY ENVIRONMENT ALIASES_HANG_SECONDS=200)
+set_tests_properties(reliability_allocation_test PROPERTIES TIMEOUT 240)
 add_reliability_test(reliability_hostile_host_test)
 
 # The real aliases.dll under faults of the disk and the directory.

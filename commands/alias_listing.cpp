@@ -3,6 +3,7 @@
 #include "aliases/alias_table.h"
 #include "aliases/user_notices.h"
 #include "host_api/host_requests.h"
+#include "host_api/whole_characters.h"
 
 // The bytes of the character that starts at at: two for a lead byte with a
 // byte after it (host_requests.h), else one.
@@ -10,28 +11,13 @@ static size_t character_size(const std::string& text, size_t at) {
     return is_lead_byte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
-// A lead byte that ends a text would take the tab or line end after it for
-// its second byte: it shows as "?".
-static void append_whole_characters(std::string& line, const char* text) {
-    size_t start = line.size();
-    line += text;
-    if (line.size() > start && is_lead_byte(static_cast<unsigned char>(line.back()))) {
-        size_t at = start;
-        while (at + character_size(line, at) < line.size()) {
-            at += character_size(line, at);
-        }
-        if (character_size(line, at) == 1) {
-            line.back() = '?';
-        }
-    }
-}
-
-// Cut between two characters, never inside one.
+// Cut between two characters, never inside one. A lead byte that ends a
+// name or a text would take the tab or line end after it for its second
+// byte: it is written out (whole_characters.h).
 static std::string listing_line(const alias_record* record) {
-    std::string line;
-    append_whole_characters(line, record->name);
+    std::string line = whole_characters_text(record->name);
     line += "\t";
-    append_whole_characters(line, record->expansion);
+    line += whole_characters_text(record->expansion);
     if (line.size() > listing_line_limit) {
         size_t end = 0;
         while (end + character_size(line, end) <= listing_line_limit - 3) {

@@ -2,6 +2,7 @@
 
 #include "aliases/alias_file_format.h"
 #include "commands/command_records.h"
+#include "host_api/whole_characters.h"
 
 std::string alias_name_as_typed(std::string_view typed) {
     if (!typed.empty() && typed[0] == '/') {
@@ -23,10 +24,17 @@ name_refusal alias_name_refusal(const std::string& name) {
     if (!alias_text_storable(name.c_str())) {
         return name_refusal::not_storable;
     }
+    // A client that reads the typed line by characters takes the space
+    // after such a name for the second byte of its last one: the alias could
+    // never be sent.
+    if (ends_in_lone_lead_byte(name)) {
+        return name_refusal::half_character;
+    }
     return name_refusal::none;
 }
 
-std::string name_refusal_reason(name_refusal refusal, const std::string& name) {
+std::string name_refusal_reason(name_refusal refusal, const std::string& typed_name) {
+    std::string name = whole_characters_text(typed_name);
     switch (refusal) {
     case name_refusal::none:
         return "";
@@ -38,6 +46,9 @@ std::string name_refusal_reason(name_refusal refusal, const std::string& name) {
         return name + " is a command of the plug-in and cannot be an alias.";
     case name_refusal::not_storable:
         return name + " holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
+    case name_refusal::half_character:
+        return name + " ends in half a character: its last byte begins a double-byte character, and no byte "
+                      "follows it. Type the whole character, or leave it out.";
     case name_refusal::exists:
         return name + " already exists.";
     }

@@ -11,6 +11,7 @@
 #include "commands/alias_name_rule.h"
 #include "commands/command_records.h"
 #include "host_api/host_requests.h"
+#include "host_api/whole_characters.h"
 
 constexpr int answer_sent = 0;     // text holds the expansion
 constexpr int answer_handled = 1;  // text unchanged
@@ -40,8 +41,9 @@ static std::string grouped_number(size_t number) {
     return digits;
 }
 
+// The name without its "/", as a box quotes it.
 static std::string bare_name(const std::string& name) {
-    return name.substr(1);
+    return whole_characters_text(name.substr(1));
 }
 
 // The checks that adding and editing share: a name and a text, a name that
@@ -65,7 +67,7 @@ static bool check_new_alias(const management_arguments_record& arguments) {
 }
 
 static void refuse_for_memory(const management_arguments_record& arguments) {
-    refuse(arguments.name + " could not be changed: the plug-in ran out of memory.");
+    refuse(whole_characters_text(arguments.name) + " could not be changed: the plug-in ran out of memory.");
 }
 
 // A command's name in any letter case is never made an alias: it would be
@@ -101,7 +103,7 @@ static void delete_alias_command(const management_arguments_record& arguments) {
         return;
     }
     if (!remove_alias(arguments.name.c_str())) {
-        refuse("No alias is named " + arguments.name);
+        refuse("No alias is named " + whole_characters_text(arguments.name));
     }
 }
 
@@ -131,7 +133,7 @@ static int expand_alias(const char* command_name, char* text) {
     }
     size_t size = std::strlen(alias->expansion);
     if (size > expansion_copy_limit) {
-        refuse(std::string(alias->name) + " was not sent: its text is " + grouped_number(size) +
+        refuse(whole_characters_text(alias->name) + " was not sent: its text is " + grouped_number(size) +
                " bytes long, and a line the client sends holds at most " + grouped_number(expansion_copy_limit) +
                ". Make it shorter on the Aliases page in Preferences.");
         return answer_handled;

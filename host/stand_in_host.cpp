@@ -4,9 +4,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "host_api/host_requests.h"
+
 stand_in_host_record stand_in_host;
 
 bool load_plugin_module(const char* dll_path) {
+    // Commands are found by name as the plug-in finds its aliases, in the
+    // code page the host's texts are in.
+    set_lead_bytes([](unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; });
     stand_in_host.module = LoadLibraryA(dll_path);
     if (!stand_in_host.module) {
         return false;
@@ -230,24 +235,9 @@ int HOST_CALL serve_request(const char* guid, const char* request, void* record)
     return answer;
 }
 
-static bool equal_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const registered_command_record* find_command(const std::string& name) {
     for (const registered_command_record& command : stand_in_host.commands) {
-        if (equal_ignoring_case(command.name, name)) {
+        if (ascii_equal_ignoring_case(command.name.c_str(), name.c_str())) {
             return &command;
         }
     }

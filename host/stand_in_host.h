@@ -112,7 +112,9 @@ prefs_page_record* host_prefs_record();
 // The host's function, handed over in the load record.
 int HOST_CALL serve_request(const char* guid, const char* request, void* record);
 
-// The first registered command whose name matches, ASCII case ignored; null if none.
+// The first registered command whose name matches, ASCII case ignored but
+// for the second byte of a double-byte character, as the plug-in compares
+// (ascii_equal_ignoring_case); null if none.
 const registered_command_record* find_command(const std::string& name);
 
 // What became of a line the user sent.

@@ -14,7 +14,7 @@ HWND centre_window = nullptr;
 // A message box is centred on the screen; the page's go over the page, kept
 // inside the work area.
 LRESULT CALLBACK centre_box_over_window(int code, WPARAM wparam, LPARAM lparam) {
-    if (code == HCBT_ACTIVATE && centre_window) {
+    if (code == HCBT_ACTIVATE && centre_window && IsWindow(centre_window)) {
         HWND box = reinterpret_cast<HWND>(wparam);
         RECT over, frame, work;
         GetWindowRect(centre_window, &over);
@@ -52,8 +52,19 @@ void show_page_error(HWND page, const char* text) {
 
 }  // namespace
 
+// The window the box belongs to. An owner that has gone since the work
+// began (the host removed the page from inside an earlier box) would make
+// the box fail unseen: the window the user is in takes it, or none.
+static HWND box_owner(void* owner) {
+    HWND window = static_cast<HWND>(owner);
+    if (window && IsWindow(window)) {
+        return window;
+    }
+    return GetActiveWindow();
+}
+
 void present_user_notice(void* owner, const user_notice_record& notice) {
-    HWND window = owner ? static_cast<HWND>(owner) : GetActiveWindow();
+    HWND window = box_owner(owner);
     switch (notice.kind) {
     case notice_kind::warning:
         MessageBoxA(window, notice.text.c_str(), "Aliases", MB_OK | MB_ICONWARNING);

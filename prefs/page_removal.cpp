@@ -7,6 +7,7 @@
 
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
+#include "host_api/whole_characters.h"
 #include "prefs/page_actions.h"
 #include "prefs/page_notices.h"
 #include "prefs/page_rows.h"
@@ -60,7 +61,7 @@ void undo_last_removal(HWND page) {
     std::string taken;
     for (auto& alias : removed_aliases) {
         if (find_alias(alias.first.c_str())) {
-            taken += (taken.empty() ? "" : ", ") + alias.first;
+            taken += (taken.empty() ? "" : ", ") + whole_characters_text(alias.first);
         } else {
             back.push_back(std::move(alias));
         }

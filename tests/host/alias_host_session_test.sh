@@ -49,5 +49,19 @@ if ! "$wine_run" "$host_exe" --no-desktop --data "Z:$work/data-6" --script "Z:$w
    ! grep -q "^sent: be right back" "$work/no-desktop-out.txt"; then
     echo ":prefs with --no-desktop:"; cat "$work/no-desktop-out.txt"; failed=1
 fi
+# Where the ANSI code page is 932, the program finds the command typed as the
+# plug-in finds its aliases: /\x81A and /\x81a (a comma and a double bar) are
+# two, and each sends its own text. Elsewhere they are one name.
+if [ "${ALIASES_CODE_PAGE:-}" = 932 ]; then
+    mkdir -p "$work/data-932"
+    printf '/addalias \x81A comma\r\n/addalias \x81a bars\r\n/\x81a\r\n/\x81A\r\n:quit\r\n' > "$work/lines-932.txt"
+    printf 'taken by the plug-in: /addalias\ntaken by the plug-in: /addalias\nsent: bars\nsent: comma\n' \
+        > "$work/expected-932.txt"
+    "$wine_run" "$host_exe" --data "Z:$work/data-932" --script "Z:$work/lines-932.txt" \
+        > "$work/out-932.txt" 2> "$work/err-932.txt" </dev/null || true
+    if ! cmp -s "$work/expected-932.txt" <(tr -d "\r" < "$work/out-932.txt" | grep -v '^> \|^aliases.dll started'); then
+        echo "code page 932: the double-byte commands differ:"; od -c "$work/out-932.txt" | head -20; failed=1
+    fi
+fi
 [ $failed -eq 0 ] && echo "alias_host session: transcript and alias.txt after each line as expected"
 exit $failed

@@ -2,6 +2,8 @@
 // and the rule of what a name may be.
 #include "commands/alias_arguments.h"
 #include "commands/alias_name_rule.h"
+#include "host_api/whole_characters.h"
+#include "tests/native/code_page_932.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,42 @@ TEST(alias_name_rule, a_name_is_not_empty_has_no_space_is_no_command_and_can_be_
     EXPECT_EQ(name_refusal_reason(name_refusal::command_name, "/ListAlias"),
               "/ListAlias is a command of the plug-in and cannot be an alias.");
     EXPECT_EQ(name_refusal_reason(name_refusal::none, "/brb"), "");
+}
+
+// In code page 932, walked by characters: a lead byte takes the byte after
+// it, whatever that is, so only a lead byte left with none is half a
+// character; a box writes that byte out.
+TEST(alias_name_rule, a_name_may_not_end_in_half_a_double_byte_character) {
+    struct {
+        const char* name;
+        name_refusal refusal;
+        const char* quoted;
+    } cases[] = {
+        {"/x\x81", name_refusal::half_character, "/x<0x81>"},
+        {"/\x81", name_refusal::half_character, "/<0x81>"},
+        {"/\x81\x81", name_refusal::none, "/\x81\x81"},
+        {"/\x81\x81\x81", name_refusal::half_character, "/\x81\x81<0x81>"},
+        {"/\x81" "A", name_refusal::none, "/\x81" "A"},
+        {"/\xfc", name_refusal::half_character, "/<0xFC>"},
+        {"/\xa0", name_refusal::none, "/\xa0"},  // a character of one byte
+        {"/\x80", name_refusal::none, "/\x80"},
+        {"/\x9f\xe0", name_refusal::none, "/\x9f\xe0"},
+        {"/a\x81 b", name_refusal::space, "/a\x81 b"},
+    };
+    {
+        code_page_932_record code_page;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(alias_name_refusal(c.name), c.refusal);
+            EXPECT_EQ(whole_characters_text(c.name), c.quoted);
+        }
+        EXPECT_EQ(name_refusal_reason(name_refusal::half_character, "/x\x81"),
+                  "/x<0x81> ends in half a character: its last byte begins a double-byte character, and no byte "
+                  "follows it. Type the whole character, or leave it out.");
+        EXPECT_EQ(name_refusal_reason(name_refusal::exists, "/x\x81"), "/x<0x81> already exists.");
+    }
+    EXPECT_EQ(alias_name_refusal("/x\x81"), name_refusal::none) << "where no byte leads";
+    EXPECT_EQ(whole_characters_text("/x\x81"), "/x\x81");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "commands/command_records.h"
 #include "host_api/host_requests.h"
 #include "tests/native/alias_store_fixture.h"
+#include "tests/native/code_page_932.h"
 
 namespace {
 
@@ -268,11 +269,6 @@ TEST_F(alias_request_handler_test, without_a_table_every_request_answers_one) {
     EXPECT_FALSE(alias_table_exists());
 }
 
-// The lead bytes of code page 932 (Japanese): 0x81-0x9F and 0xE0-0xFC.
-bool code_page_932_lead_byte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
-}
-
 // In a double-byte code page the second byte of a character is never folded:
 // \x83\x41 and \x83\x61 are two letters, not one in two cases.
 TEST_F(alias_request_handler_test, double_byte_names_are_two_names_where_their_second_bytes_differ_in_case) {
@@ -297,15 +293,58 @@ TEST_F(alias_request_handler_test, double_byte_names_are_two_names_where_their_s
     set_lead_bytes(nullptr);
 }
 
+// Under code page 932 a name that ends in a lead byte alone is refused, and
+// a box quotes every name whole: the lone byte written out, so that it takes
+// neither the space before "confirm" nor goes missing at the end. An alias
+// of such a name from an older alias file is still sent and deleted.
+TEST_F(alias_request_handler_test, a_name_ending_in_half_a_character_is_refused_and_quoted_whole) {
+    code_page_932_record code_page;
+    const std::string half = " ends in half a character: its last byte begins a double-byte character, and no "
+                             "byte follows it. Type the whole character, or leave it out.";
+    add_alias("/old\x81", "from an older file");
+    take_told();
+    EXPECT_EQ(send("/OLD\x81", "/OLD\x81"), 0);
+    EXPECT_EQ(text(), "from an older file");
+    struct {
+        const char* command;
+        std::string line;
+        std::string told;  // "" for none
+        alias_list after;
+    } cases[] = {
+        {"/addalias", "/addalias x\x81 text", "/x<0x81>" + half, {{"/old\x81", "from an older file"}}},
+        {"/edalias", "/edalias x\x81 text", "/x<0x81>" + half, {{"/old\x81", "from an older file"}}},
+        {"/addalias", "/addalias \x81 text", "/<0x81>" + half, {{"/old\x81", "from an older file"}}},
+        {"/addalias", "/addalias old\x81 again", "/old<0x81>" + half, {{"/old\x81", "from an older file"}}},
+        {"/delalias", "/delalias x\x81 keep", "Nothing was deleted: type /delalias x<0x81> confirm",
+         {{"/old\x81", "from an older file"}}},
+        {"/delalias", "/delalias x\x81 confirm", "No alias is named /x<0x81>", {{"/old\x81", "from an older file"}}},
+        // \x81\x81 is one whole character, \x81A another: not refused.
+        {"/addalias", "/addalias x\x81\x81 equals", "", {{"/old\x81", "from an older file"}, {"/x\x81\x81", "equals"}}},
+        {"/addalias", "/addalias \x81\x81\x81 three", "/\x81\x81<0x81>" + half,
+         {{"/old\x81", "from an older file"}, {"/x\x81\x81", "equals"}}},
+        {"/addalias", "/addalias \x81" "A comma", "",
+         {{"/old\x81", "from an older file"}, {"/x\x81\x81", "equals"}, {"/\x81" "A", "comma"}}},
+        {"/addalias", "/addalias X\x81\x81 again", "/x\x81\x81 already exists. To give it a new text: /edalias x\x81\x81 TEXT",
+         {{"/old\x81", "from an older file"}, {"/x\x81\x81", "equals"}, {"/\x81" "A", "comma"}}},
+        {"/delalias", "/delalias old\x81 confirm", "", {{"/x\x81\x81", "equals"}, {"/\x81" "A", "comma"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(send(c.command, c.line), 1);
+        EXPECT_EQ(take_told(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+        EXPECT_EQ(table(), c.after);
+    }
+}
+
 // A listing line is cut between characters, and a lead byte at the end of a
-// name or text does not take the tab or line end after it.
+// name or text does not take the tab or line end after it: it is written out.
 TEST_F(alias_request_handler_test, the_listing_cuts_between_double_byte_characters) {
     set_lead_bytes(&code_page_932_lead_byte);
     std::string name = "/" + std::string(90, 'n');                         // 91 bytes, then the tab at 92
     add_alias(name.c_str(), std::string(4, '\x83').append("x").c_str());  // lead bytes: two characters
     add_alias("/end\x83", "text\x83");
     EXPECT_EQ(format_alias_listing(10),
-              name + "\t\x83\x83\x83\x83x" + "\n/end?\ttext?");
+              name + "\t\x83\x83\x83\x83x" + "\n/end<0x83>\ttext<0x83>");
     add_alias("/cut", (std::string(91, 'a') + "\x83\x41\x83\x41\x83\x41").c_str());
     std::string listing = format_alias_listing(10);
     EXPECT_EQ(listing.substr(listing.rfind('\n') + 1), "/cut\t" + std::string(91, 'a') + "...")

@@ -209,9 +209,13 @@ TEST_F(alias_commands, an_expansion_fills_a_buffer_that_ends_at_a_no_access_page
 // of a double-byte character is never folded, so \x83\x41 and \x83\x61 are
 // two names, each found, edited and deleted on its own; the listing cuts
 // between characters.
-TEST_F(alias_commands, double_byte_names_differ_in_their_second_byte_under_code_page_932) {
+bool in_code_page_932() {
     const char* code_page = std::getenv("ALIASES_CODE_PAGE");
-    if (!code_page || std::string(code_page) != "932") {
+    return code_page && std::string(code_page) == "932";
+}
+
+TEST_F(alias_commands, double_byte_names_differ_in_their_second_byte_under_code_page_932) {
+    if (!in_code_page_932()) {
         GTEST_SKIP() << "runs where the ANSI code page is 932: alias_commands_test.code_page_932";
     }
     ASSERT_EQ(GetACP(), 932u);
@@ -253,6 +257,80 @@ TEST_F(alias_commands, double_byte_names_differ_in_their_second_byte_under_code_
     std::vector<seen_message_box_record> boxes = watcher.take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "/" + di + "\tedited\n/cut\t" + std::string(91, 'x') + "...");
+}
+
+// Under code page 932 the host finds the command typed as the plug-in finds
+// its aliases: \x81A and \x81a (a comma and a double bar) are two commands,
+// and each line sends its own.
+TEST_F(alias_commands, the_host_finds_a_double_byte_command_by_its_second_byte_as_it_is_under_code_page_932) {
+    if (!in_code_page_932()) {
+        GTEST_SKIP() << "runs where the ANSI code page is 932: alias_commands_test.code_page_932";
+    }
+    ASSERT_EQ(GetACP(), 932u);
+    message_box_watcher watcher;
+    EXPECT_EQ(send_line("/addalias \x81" "A comma").answer, 1);
+    EXPECT_EQ(send_line("/addalias \x81" "a bars").answer, 1);
+    EXPECT_EQ(warning_boxes(watcher), std::vector<std::string>{});
+    EXPECT_EQ(send_line("/\x81" "a").sent, "bars");
+    EXPECT_EQ(send_line("/\x81" "A").sent, "comma");
+    EXPECT_FALSE(send_line("/X\x81" "a").to_plugin) << "no such alias";
+    EXPECT_EQ(send_line("/ADDALIAS x\x81" "A text").answer, 1) << "ASCII letters are still folded";
+    EXPECT_EQ(send_line("/x\x81" "A").sent, "text");
+}
+
+// Under code page 932 a name that ends in a lead byte alone is refused, and
+// each box quotes every name whole, its lone byte written out: it takes
+// neither the space before "confirm" nor goes missing at the end of the box.
+// An alias of such a name from an older alias file is still sent, listed
+// and deleted.
+TEST_F(alias_commands, a_name_ending_in_half_a_character_is_refused_and_every_box_quotes_it_whole_under_code_page_932) {
+    if (!in_code_page_932()) {
+        GTEST_SKIP() << "runs where the ANSI code page is 932: alias_commands_test.code_page_932";
+    }
+    ASSERT_EQ(GetACP(), 932u);
+    stop_and_unload();
+    const alias_list old_file = {{"/old\x81", "from an older file"}};
+    write_file_bytes(alias_file(), alias_file_of(old_file));
+    load_and_start();
+    const std::string half = " ends in half a character: its last byte begins a double-byte character, and no "
+                             "byte follows it. Type the whole character, or leave it out.";
+    const step_record steps[] = {
+        {"/old\x81", 0, "from an older file", ""},
+        {"/addalias x\x81 text", 1, "", "/x<0x81>" + half},
+        {"/edalias x\x81 text", 1, "", "/x<0x81>" + half},
+        {"/addalias old\x81 again", 1, "", "/old<0x81>" + half},
+        {"/addalias \x81\x81\x81 three", 1, "", "/\x81\x81<0x81>" + half},
+        {"/delalias x\x81 keep", 1, "", "Nothing was deleted: type /delalias x<0x81> confirm"},
+        {"/delalias x\x81 confirm", 1, "", "No alias is named /x<0x81>"},
+        {"/listalias", 1, "", ""},  // read below: it is no warning
+        {"/addalias x\x81\x81 equals", 1, "", ""},
+        {"/delalias old\x81 confirm", 1, "", ""},
+        {"/old\x81", not_for_plugin, "/old\x81", ""},
+    };
+    message_box_watcher watcher;
+    for (const step_record& step : steps) {
+        SCOPED_TRACE(step.line);
+        sent_line_record result = send_line(step.line);
+        EXPECT_EQ(result.to_plugin, step.answer != not_for_plugin);
+        if (result.to_plugin) {
+            EXPECT_EQ(result.answer, step.answer);
+        }
+        EXPECT_EQ(result.sent, step.sent);
+        std::vector<seen_message_box_record> boxes = watcher.take();
+        if (step.line == "/listalias") {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "/old<0x81>\tfrom an older file");
+            continue;
+        }
+        std::vector<std::string> texts;
+        for (const auto& box : boxes) {
+            texts.push_back(box.text);
+        }
+        EXPECT_EQ(texts, step.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{step.told});
+    }
+    const alias_list after = {{"/x\x81\x81", "equals"}};
+    EXPECT_EQ(registered_aliases(), after);
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(after));
 }
 
 TEST_F(alias_commands, requests_are_told_by_name_not_by_record) {

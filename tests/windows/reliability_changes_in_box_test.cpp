@@ -242,4 +242,44 @@ TEST_F(reliability_changes_in_box, changes_made_while_a_box_is_open_are_done_who
     }
 }
 
+// The host may remove the page while a box of the page's work is open; the
+// boxes still to come of that work are shown all the same, owned by the
+// window the user is in then (or by none), never dropped for want of their
+// owner. Here the undo of a Remove brings one alias back and leaves out one
+// taken since: its save fails (the folder is gone), and the user closes the
+// preferences window from inside that box.
+TEST_F(reliability_changes_in_box, a_box_whose_page_went_inside_an_earlier_box_is_still_shown) {
+    write_file_bytes(alias_file(), alias_file_of({{"/a", "1"}, {"/b", "2"}}));
+    send_load(directory);
+    send_event("start");
+    message_window = open_message_window();
+    preferences = open_preferences_window();
+    click_row(0);
+    click_row(1, MK_CONTROL);
+    press(IDC_REMOVE);
+    ASSERT_EQ(listed_rows(), alias_list{});
+    EXPECT_EQ(send_line("/addalias a taken").answer, 1);
+    remove_directory_tree(directory);
+    HWND page = page_window();
+    message_box_loop_actor actor([&](const seen_message_box_record&) {
+        close_preferences_window(preferences);
+        preferences = nullptr;
+    });
+    press_control_key(page_list(), 'Z');
+    EXPECT_TRUE(actor.acted()) << "a box opened";
+    EXPECT_FALSE(IsWindow(page)) << "the page went inside the first box";
+    // The folder back first, so that the stop's save needs no box.
+    CreateDirectoryA(directory.c_str(), nullptr);
+    std::vector<seen_message_box_record> seen = actor.take();
+    EXPECT_EQ(seen.size(), 2u) << "the save's box, and the undo's own after it";
+    if (seen.size() == 2) {
+        EXPECT_NE(seen[0].text.find("could not be saved"), std::string::npos) << seen[0].text;
+        EXPECT_EQ(seen[1].title, "Error");
+        EXPECT_EQ(seen[1].text, "Error adding alias!\nNot brought back, as another alias has the name now: /a");
+        EXPECT_TRUE(seen[1].owner == nullptr || seen[1].owner == message_window)
+            << "owned by the window the user is in, or by none";
+    }
+    stop_and_unload();
+}
+
 }  // namespace

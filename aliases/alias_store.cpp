@@ -147,24 +147,39 @@ static alias_pairs not_in_table(const alias_pairs& pairs) {
     return kept;
 }
 
+// What step 1 found of alias.txt.
+struct caught_up_record {
+    // It still could not be read, and another program holds it, sharing
+    // nothing: a save would first have to keep it aside, which the same
+    // hold prevents, after waiting for it once more.
+    bool held = false;
+    std::string reason;  // the system's, for the read
+};
+
 // Step 1: alias.txt, which the start could not read, is read again (short
 // waits: this is the host's thread), and its aliases go ahead of the
 // table's. The host hears of the new order: every record is unregistered,
 // then all are registered in the table's order. Not from inside a call
 // out, whose change is still being told: the next change catches up.
-static void catch_up_with_file(told_change_record& told) {
+static caught_up_record catch_up_with_file(told_change_record& told) {
+    caught_up_record caught_up;
     if (telling || !alias_file_waits_to_be_read()) {
-        return;
+        return caught_up;
     }
     alias_pairs pairs;
     alias_pair_sink_record sink = {&pairs, &keep_pair};
     if (!read_alias_file_again(sink)) {
-        return;
+        if (alias_file_waits_to_be_read()) {
+            const file_ops_record* ops = alias_file_state().ops;
+            caught_up.reason = ops->last_error_text();  // before another operation takes its place
+            caught_up.held = ops->file_held(alias_file_path().c_str());
+        }
+        return caught_up;
     }
     try {
         alias_pairs first = not_in_table(pairs);
         if (first.empty()) {
-            return;
+            return caught_up;
         }
         size_t count = alias_count();
         make_room(told, first.size(), 0);
@@ -173,7 +188,7 @@ static void catch_up_with_file(told_change_record& told) {
         std::vector<alias_record*> came;
         if (!put_aliases_first(first, came)) {
             keep_alias_file_aside_at_next_save();
-            return;
+            return caught_up;
         }
         const alias_record* const* records = alias_records();
         for (size_t i = came.size(); i < alias_count(); ++i) {
@@ -187,6 +202,18 @@ static void catch_up_with_file(told_change_record& told) {
         // Memory ran out: what the table lacks stays on the disk.
         keep_alias_file_aside_at_next_save();
     }
+    return caught_up;
+}
+
+// Step 5 while another program holds alias.txt, unread: the change stays in
+// the table, the file lags it (the next change, or the stop, saves), and
+// the first of a run is told, as a failed save is.
+static void hold_up_save(const std::string& reason) {
+    change_unsaved = false;
+    if (!file_lags) {
+        warn_save_failed(alias_file_path(), reason);
+    }
+    file_lags = true;
 }
 
 // What the alias file can give back, for a new name and its expansion.
@@ -358,7 +385,7 @@ alias_change_outcome_record change_aliases(const alias_change_record& change) no
             untold.reserve(untold.size() + 1);
         }
         told_change_record told;
-        catch_up_with_file(told);
+        caught_up_record caught_up = catch_up_with_file(told);
         if (change.kind == alias_change_kind::clear) {
             // The stop's save writes the table that is about to go.
             save_lagging_aliases();
@@ -382,7 +409,11 @@ alias_change_outcome_record change_aliases(const alias_change_record& change) no
                 destroy_alias_table();
             }
         } else if (changed && alias_table_exists()) {
-            save_aliases();
+            if (caught_up.held) {
+                hold_up_save(caught_up.reason);
+            } else {
+                save_aliases();
+            }
         }
     } catch (...) {
         outcome.refusal = alias_change_refusal::out_of_memory;

@@ -8,7 +8,9 @@
 //   3. tells the host (unregister, then register) and the watcher once,
 //      with what came and what went;
 //   4. releases what went, now that the host and the page let go of it;
-//   5. saves;
+//   5. saves (while another program holds an alias.txt that waits to be
+//      read, the save, which would have to keep it aside, waits for the
+//      next change or the stop: the file lags, and that is told);
 //   6. leaves what the user is to be told posted (user_notices.h).
 // A call out may come back in (a host that handles window messages while it
 // takes a record in): the table is whole by then, and a change made from

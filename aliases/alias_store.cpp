@@ -266,114 +266,16 @@ static void add_several(const alias_pairs& aliases, told_change_record& told, al
     }
 }
 
-// Step 2: the whole change in the table's memory, noted in told.
-static void change_table(const alias_change_record& change, told_change_record& told,
-                         alias_change_outcome_record& outcome) {
-    switch (change.kind) {
-    case alias_change_kind::catch_up:
-        return;
-    case alias_change_kind::append:
-        outcome.refusal = storable_refusal(change.name, change.expansion);
-        if (outcome.refusal == alias_change_refusal::none) {
-            put_in_place_of(nullptr, change.name, change.expansion, told, outcome);
-        }
-        return;
-    case alias_change_kind::add:
-    case alias_change_kind::put: {
-        const std::string& name =
-            change.kind == alias_change_kind::put && !change.new_name.empty() ? change.new_name : change.name;
-        outcome.refusal = storable_refusal(name, change.expansion);
-        if (outcome.refusal != alias_change_refusal::none) {
-            return;
-        }
-        alias_record* found = find_alias(change.name.c_str());
-        if (found && change.kind == alias_change_kind::add) {
-            outcome.refusal = alias_change_refusal::name_taken;
-            outcome.holder = found;
-            return;
-        }
-        put_in_place_of(found, name, change.expansion, told, outcome);
-        return;
-    }
-    case alias_change_kind::rename_record: {
-        alias_record* record = table_record(change.record);
-        if (!record) {
-            outcome.refusal = alias_change_refusal::no_such_alias;
-            return;
-        }
-        outcome.refusal = storable_refusal(change.name, change.expansion);
-        if (outcome.refusal != alias_change_refusal::none) {
-            return;
-        }
-        // The alias itself may be found: a new letter case of its own name.
-        alias_record* holder = find_alias(change.name.c_str());
-        if (holder && holder != record) {
-            outcome.refusal = alias_change_refusal::name_taken;
-            outcome.holder = holder;
-            return;
-        }
-        put_in_place_of(record, change.name, change.expansion, told, outcome);
-        return;
-    }
-    case alias_change_kind::remove_named: {
-        const alias_record* found = find_alias(change.name.c_str());
-        if (!found) {
-            outcome.refusal = alias_change_refusal::no_such_alias;
-            return;
-        }
-        make_room(told, 0, 1);
-        std::vector<alias_record*> went;
-        take_out_records(&found, 1, went);
-        for (alias_record* record : went) {
-            note_went(told, record, nullptr);
-        }
-        outcome.went = went.size();
-        return;
-    }
-    case alias_change_kind::remove_records: {
-        make_room(told, 0, change.records.size());
-        std::vector<alias_record*> went;
-        take_out_records(change.records.data(), change.records.size(), went);
-        for (alias_record* record : went) {
-            note_went(told, record, nullptr);
-        }
-        outcome.went = went.size();
-        if (went.empty()) {
-            outcome.refusal = alias_change_refusal::no_such_alias;
-        }
-        return;
-    }
-    case alias_change_kind::add_several:
-        add_several(change.aliases, told, outcome);
-        return;
-    case alias_change_kind::clear:
-        // Nothing to make room for: the stop must not fail for want of memory.
-        if (told.register_.empty() && told.unregister.empty()) {
-            take_out_every_alias(told.went);
-            told.unregister_went = true;
-            told.successors.clear();
-            outcome.went = told.went.size();
-            return;
-        }
-        {
-            // What the catching up just put in comes and goes in one change.
-            make_room(told, 0, alias_count());
-            std::vector<alias_record*> went;
-            take_out_every_alias(went);
-            for (alias_record* record : went) {
-                note_went(told, record, nullptr);
-            }
-            outcome.went = went.size();
-        }
-        return;
-    }
-}
-
 static bool table_changed(const told_change_record& told) {
     return !told.unregister.empty() || !told.register_.empty() || !told.went.empty();
 }
 
-alias_change_outcome_record change_aliases(const alias_change_record& change) noexcept {
+// The one way the table changes after the start: the steps 1 to 6 of
+// alias_store.h around make, which makes the whole change in the table's
+// memory (step 2), notes it in told and answers in outcome. A stop saves
+// first what the file lacks, as the table is about to go. Never throws.
+template <typename make_fn>
+static alias_change_outcome_record change_aliases(bool stop, make_fn make) noexcept {
     alias_change_outcome_record outcome;
     try {
         if (!alias_table_exists()) {
@@ -386,12 +288,11 @@ alias_change_outcome_record change_aliases(const alias_change_record& change) no
         }
         told_change_record told;
         caught_up_record caught_up = catch_up_with_file(told);
-        if (change.kind == alias_change_kind::clear) {
-            // The stop's save writes the table that is about to go.
+        if (stop) {
             save_lagging_aliases();
         }
         try {
-            change_table(change, told, outcome);
+            make(told, outcome);
         } catch (...) {
             // Memory ran out before the table changed: what was caught up
             // is still told.
@@ -402,7 +303,7 @@ alias_change_outcome_record change_aliases(const alias_change_record& change) no
         if (table_changed(told)) {
             tell_changes(told);
         }
-        if (change.kind == alias_change_kind::clear) {
+        if (stop) {
             if (telling) {
                 destroy_when_told = true;
             } else {
@@ -419,6 +320,115 @@ alias_change_outcome_record change_aliases(const alias_change_record& change) no
         outcome.refusal = alias_change_refusal::out_of_memory;
     }
     return outcome;
+}
+
+// The records that went, noted.
+static void note_all_went(told_change_record& told, const std::vector<alias_record*>& went,
+                          alias_change_outcome_record& outcome) {
+    for (alias_record* record : went) {
+        note_went(told, record, nullptr);
+    }
+    outcome.went = went.size();
+    if (went.empty()) {
+        outcome.refusal = alias_change_refusal::no_such_alias;
+    }
+}
+
+alias_change_outcome_record add_new_alias(const std::string& name, const std::string& expansion) {
+    return change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        outcome.refusal = storable_refusal(name, expansion);
+        if (outcome.refusal != alias_change_refusal::none) {
+            return;
+        }
+        if (const alias_record* holder = find_alias(name.c_str())) {
+            outcome.refusal = alias_change_refusal::name_taken;
+            outcome.holder = holder;
+            return;
+        }
+        put_in_place_of(nullptr, name, expansion, told, outcome);
+    });
+}
+
+alias_change_outcome_record put_alias(const std::string& name, const std::string& expansion) {
+    return change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        outcome.refusal = storable_refusal(name, expansion);
+        if (outcome.refusal == alias_change_refusal::none) {
+            put_in_place_of(find_alias(name.c_str()), name, expansion, told, outcome);
+        }
+    });
+}
+
+alias_change_outcome_record rename_alias_record(const alias_record* record, const std::string& name,
+                                                const std::string& expansion) {
+    return change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        alias_record* renamed = table_record(record);
+        if (!renamed) {
+            outcome.refusal = alias_change_refusal::no_such_alias;
+            return;
+        }
+        outcome.refusal = storable_refusal(name, expansion);
+        if (outcome.refusal != alias_change_refusal::none) {
+            return;
+        }
+        // The alias itself may be found: a new letter case of its own name.
+        const alias_record* holder = find_alias(name.c_str());
+        if (holder && holder != renamed) {
+            outcome.refusal = alias_change_refusal::name_taken;
+            outcome.holder = holder;
+            return;
+        }
+        put_in_place_of(renamed, name, expansion, told, outcome);
+    });
+}
+
+alias_change_outcome_record remove_named_alias(const std::string& name) {
+    return change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        const alias_record* found = find_alias(name.c_str());
+        make_room(told, 0, 1);
+        std::vector<alias_record*> went;
+        take_out_records(&found, found ? 1 : 0, went);
+        note_all_went(told, went, outcome);
+    });
+}
+
+alias_change_outcome_record take_out_alias_records(const alias_record* const* records, size_t count) {
+    return change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        make_room(told, 0, count);
+        std::vector<alias_record*> went;
+        take_out_records(records, count, went);
+        note_all_went(told, went, outcome);
+    });
+}
+
+alias_change_outcome_record bring_back_aliases(const std::vector<std::pair<std::string, std::string>>& aliases) {
+    return change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        add_several(aliases, told, outcome);
+    });
+}
+
+void read_unread_alias_file() {
+    change_aliases(false, [](told_change_record&, alias_change_outcome_record&) {});
+}
+
+void clear_aliases() {
+    change_aliases(true, [](told_change_record& told, alias_change_outcome_record& outcome) {
+        // Nothing to make room for: the stop must not fail for want of memory.
+        if (told.register_.empty() && told.unregister.empty()) {
+            take_out_every_alias(told.went);
+            told.unregister_went = true;
+            told.successors.clear();
+            outcome.went = told.went.size();
+            return;
+        }
+        // What the catching up just put in comes and goes in one change.
+        make_room(told, 0, alias_count());
+        std::vector<alias_record*> went;
+        take_out_every_alias(went);
+        for (alias_record* record : went) {
+            note_went(told, record, nullptr);
+        }
+        outcome.went = went.size();
+    });
 }
 
 static bool append_pair(void*, const alias_line_pair_record& pair) {
@@ -468,9 +478,6 @@ void load_aliases(const char* data_directory) {
     }
 }
 
-void read_unread_alias_file() {
-    change_aliases(alias_change_record{});
-}
 
 // Writes the whole table. Only the first failure of a run is told; a save
 // that works ends the run.
@@ -515,12 +522,6 @@ void save_lagging_aliases() {
     warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure);
 }
 
-void clear_aliases() {
-    alias_change_record change;
-    change.kind = alias_change_kind::clear;
-    change_aliases(change);
-}
-
 static bool done(const alias_change_outcome_record& outcome) {
     return outcome.refusal == alias_change_refusal::none;
 }
@@ -529,69 +530,47 @@ bool add_alias(const char* name, const char* expansion) {
     if (!name || !expansion) {
         return false;
     }
-    alias_change_record change;
-    change.kind = alias_change_kind::append;
-    change.name = name;
-    change.expansion = expansion;
-    return done(change_aliases(change));
+    std::string new_name = name;
+    std::string text = expansion;
+    return done(change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        outcome.refusal = storable_refusal(new_name, text);
+        if (outcome.refusal == alias_change_refusal::none) {
+            put_in_place_of(nullptr, new_name, text, told, outcome);
+        }
+    }));
 }
 
 bool remove_alias(const char* name) {
-    if (!name) {
-        return false;
-    }
-    alias_change_record change;
-    change.kind = alias_change_kind::remove_named;
-    change.name = name;
-    return done(change_aliases(change));
+    return name && done(remove_named_alias(name));
 }
 
 bool replace_alias(const char* name, const char* new_name, const char* expansion) {
     if (!name || !new_name || !expansion) {
         return false;
     }
-    alias_change_record change;
-    change.kind = alias_change_kind::put;
-    change.name = name;
-    change.new_name = new_name;
-    change.expansion = expansion;
-    return done(change_aliases(change));
+    std::string old_name = name;
+    std::string replacement = new_name;
+    std::string text = expansion;
+    return done(change_aliases(false, [&](told_change_record& told, alias_change_outcome_record& outcome) {
+        outcome.refusal = storable_refusal(replacement, text);
+        if (outcome.refusal == alias_change_refusal::none) {
+            put_in_place_of(find_alias(old_name.c_str()), replacement, text, told, outcome);
+        }
+    }));
 }
 
 size_t remove_alias_records(const alias_record* const* records, size_t count) {
-    if (!records || count == 0) {
-        return 0;
-    }
-    alias_change_record change;
-    change.kind = alias_change_kind::remove_records;
-    try {
-        change.records.assign(records, records + count);
-    } catch (...) {
-        return 0;
-    }
-    return change_aliases(change).went;
+    return records ? take_out_alias_records(records, count).went : 0;
 }
 
 const alias_record* replace_alias_record(const alias_record* record, const char* new_name, const char* expansion) {
     if (!record || !new_name || !expansion) {
         return nullptr;
     }
-    alias_change_record change;
-    change.kind = alias_change_kind::rename_record;
-    change.record = record;
-    change.name = new_name;
-    change.expansion = expansion;
-    alias_change_outcome_record outcome = change_aliases(change);
+    alias_change_outcome_record outcome = rename_alias_record(record, new_name, expansion);
     return done(outcome) && !outcome.came.empty() ? outcome.came.front() : nullptr;
 }
 
 size_t add_aliases(const std::vector<std::pair<std::string, std::string>>& aliases) {
-    alias_change_record change;
-    change.kind = alias_change_kind::add_several;
-    try {
-        change.aliases = aliases;
-    } catch (...) {
-        return 0;
-    }
-    return change_aliases(change).came.size();
+    return bring_back_aliases(aliases).came.size();
 }

@@ -1,7 +1,7 @@
 // The alias store: the one place that changes the table, and that tells the
 // host, the page and the alias file of each change. It fills the table from
 // the file at start; every later change, whoever asks for it, goes through
-// change_aliases, which
+// one function, which
 //   1. catches up with the disk when the start could not read alias.txt
 //      (short waits only: the long wait belongs to the start);
 //   2. makes the whole change in the table's memory;
@@ -44,28 +44,6 @@ typedef void (*alias_table_watcher_fn)(const alias_table_change_record& change);
 // Null tells no one. Kept across stop and start.
 void watch_alias_table(alias_table_watcher_fn watcher);
 
-enum class alias_change_kind {
-    catch_up,        // nothing but step 1: a sent alias, a page show
-    add,             // name with expansion, at the end; refused when the name is taken
-    append,          // name with expansion, at the end, whatever alias has the name
-    put,             // new_name with expansion: in place of the first alias of name, or added
-    remove_named,    // the first alias of name
-    remove_records,  // the given records that the table holds
-    rename_record,   // record gets name and expansion, at the end; refused when another alias has the name
-    add_several,     // each of aliases whose name no alias has, at the end
-    clear,           // every alias goes (the stop); a change the file lacks is saved first
-};
-
-struct alias_change_record {
-    alias_change_kind kind = alias_change_kind::catch_up;
-    std::string name;      // with its "/"
-    std::string new_name;  // put: the name the alias comes back under; "" for name itself
-    std::string expansion;
-    const alias_record* record = nullptr;           // rename_record
-    std::vector<const alias_record*> records;       // remove_records
-    std::vector<std::pair<std::string, std::string>> aliases;  // add_several: (name with "/", expansion)
-};
-
 enum class alias_change_refusal {
     none,
     no_table,           // before the start or after the stop
@@ -87,16 +65,31 @@ struct alias_change_outcome_record {
     size_t not_added = 0;
 };
 
-// Makes one change, in the steps above. Never throws.
-alias_change_outcome_record change_aliases(const alias_change_record& change) noexcept;
+// The changes, each made in the steps above; names with their "/". Never
+// throw.
+// /addalias: name with expansion, at the end; refused when an alias has the name.
+alias_change_outcome_record add_new_alias(const std::string& name, const std::string& expansion);
+// The page's Add and /edalias: name with expansion at the end, in place of
+// the first alias of the name when there is one (it went, this came).
+alias_change_outcome_record put_alias(const std::string& name, const std::string& expansion);
+// A rename in the page's list: record gets name and expansion, at the end;
+// refused when another alias has the name, or the table lacks the record.
+alias_change_outcome_record rename_alias_record(const alias_record* record, const std::string& name,
+                                                const std::string& expansion);
+// /delalias: the first alias of name goes.
+alias_change_outcome_record remove_named_alias(const std::string& name);
+// The page's Remove: the given records that the table holds go.
+alias_change_outcome_record take_out_alias_records(const alias_record* const* records, size_t count);
+// The page's undo: each alias whose name no alias has comes back, at the end.
+alias_change_outcome_record bring_back_aliases(const std::vector<std::pair<std::string, std::string>>& aliases);
 
 // Reads the alias file of data_directory (alias_file.h) into the table,
 // which the start sequence made, and registers every alias in it, in
 // order, once the read is done. Never throws.
 void load_aliases(const char* data_directory);
 
-// Step 1 alone (change_aliases with catch_up): called at every command, sent
-// alias and page show until the file reads. Its aliases then go ahead of
+// Step 1 alone: called at every sent alias, listing and page show until the
+// file reads. Its aliases then go ahead of
 // the table's, but for those of a name the table has: the session's alias
 // is the later change. Nothing is kept aside; the next save writes them all.
 void read_unread_alias_file();
@@ -118,7 +111,7 @@ void save_lagging_aliases();
 // the table with them. The alias file is not touched otherwise.
 void clear_aliases();
 
-// Shorter ways to ask change_aliases, for the callers that need no more
+// Shorter ways to make the changes above, for the callers that need no more
 // than whether it was done.
 // Adds name (with its "/") with expansion at the end; false, changing
 // nothing, when a string is missing or is one the alias file cannot give

@@ -22,7 +22,7 @@ enum class name_refusal {
 
 // Why name (with its "/") cannot be an alias's new name, or none. What
 // alias.txt can keep, and whether another alias bears the name, the store
-// finds as it makes the change (change_aliases).
+// finds as it makes the change (alias_store.h).
 name_refusal alias_name_refusal(const std::string& name);
 
 // The reason, one sentence, naming the name: "/listalias is a command of

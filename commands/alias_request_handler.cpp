@@ -82,20 +82,12 @@ static void refuse_change(const management_arguments_record& arguments, const al
     }
 }
 
-static void change_named_alias(alias_change_kind kind, const management_arguments_record& arguments) {
-    alias_change_record change;
-    change.kind = kind;
-    change.name = arguments.name;
-    change.expansion = arguments.rest;
-    refuse_change(arguments, change_aliases(change));
-}
-
 // A command's name in any letter case is never made an alias: it would be
 // handed over as that command, or take the command's place after a restart.
 // An alias of the name is refused by the store, which looks it up.
 static void add_alias_command(const management_arguments_record& arguments) {
     if (check_new_alias(arguments)) {
-        change_named_alias(alias_change_kind::add, arguments);
+        refuse_change(arguments, add_new_alias(arguments.name, arguments.rest));
     }
 }
 
@@ -115,13 +107,13 @@ static void delete_alias_command(const management_arguments_record& arguments) {
                " is a command of the plug-in. An alias of that name is removed on the Aliases page in Preferences.");
         return;
     }
-    change_named_alias(alias_change_kind::remove_named, arguments);
+    refuse_change(arguments, remove_named_alias(arguments.name));
 }
 
 // In one change: never removes an alias that it could not add again.
 static void edit_alias_command(const management_arguments_record& arguments) {
     if (check_new_alias(arguments)) {
-        change_named_alias(alias_change_kind::put, arguments);
+        refuse_change(arguments, put_alias(arguments.name, arguments.rest));
     }
 }
 

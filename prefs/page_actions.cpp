@@ -114,11 +114,7 @@ void add_from_boxes(HWND page) {
     }
     // What alias.txt can keep, and whether an alias has the name, the store
     // finds as it makes the change.
-    alias_change_record change;
-    change.kind = alias_change_kind::put;
-    change.name = name.full;
-    change.expansion = expansion;
-    show_added(page, name, change_aliases(change));
+    show_added(page, name, put_alias(name.full, expansion));
 }
 
 void pick_highlighted_row(HWND page) {

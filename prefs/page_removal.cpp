@@ -58,10 +58,9 @@ void undo_last_removal(HWND page) {
     }
     // One change: the store brings back each alias whose name no alias
     // has now, the file's aliases first when alias.txt was read late.
-    alias_change_record change;
-    change.kind = alias_change_kind::add_several;
-    change.aliases.swap(removed_aliases);
-    alias_change_outcome_record outcome = change_aliases(change);
+    std::vector<std::pair<std::string, std::string>> back;
+    back.swap(removed_aliases);
+    alias_change_outcome_record outcome = bring_back_aliases(back);
     sync_alias_list(outcome.came);
     pick_highlighted_row(page);
     if (outcome.not_added > 0 || (outcome.refusal != alias_change_refusal::none && outcome.came.empty())) {

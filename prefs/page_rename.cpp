@@ -98,12 +98,7 @@ void rename_noted_alias(HWND page) {
     // One change of the store: the alias moves to the end with its pick and
     // highlight, alias.txt is written once, and when it cannot be done the
     // old alias stays.
-    alias_change_record change;
-    change.kind = alias_change_kind::rename_record;
-    change.record = alias;
-    change.name = name.full;
-    change.expansion = alias->expansion;
-    alias_change_outcome_record outcome = change_aliases(change);
+    alias_change_outcome_record outcome = rename_alias_record(alias, name.full, alias->expansion);
     if (outcome.refusal == alias_change_refusal::no_such_alias) {
         return;  // gone since the edit ended
     }

@@ -100,16 +100,19 @@ static void note_came(told_change_record& told, alias_record* record) {
     told.came.push_back(record);
 }
 
-// A record went out. One that came in this change the host never had.
+// A record went out. One that waits to be registered in this change the
+// host never had, or let go of already: it came in this change, or the
+// catching up unregistered it to register it again in the new order.
 static void note_went(told_change_record& told, alias_record* record, const alias_record* successor) {
-    auto pending = std::find(told.register_.begin(), told.register_.end(), record);
+    auto pending = told.register_.empty() ? told.register_.end()
+                                          : std::find(told.register_.begin(), told.register_.end(), record);
     if (pending != told.register_.end()) {
         told.register_.erase(pending);
-    }
-    auto came = std::find(told.came.begin(), told.came.end(), record);
-    if (came != told.came.end()) {
-        told.came.erase(came);
-    } else if (std::find(told.unregister.begin(), told.unregister.end(), record) == told.unregister.end()) {
+        auto came = std::find(told.came.begin(), told.came.end(), record);
+        if (came != told.came.end()) {
+            told.came.erase(came);
+        }
+    } else {
         told.unregister.push_back(record);
     }
     told.went.push_back(record);

@@ -59,8 +59,8 @@ struct alias_change_outcome_record {
     const alias_record* holder = nullptr;  // name_taken: the alias that has the name
     std::vector<const alias_record*> came;  // in the table, in order
     size_t went = 0;
-    // add_several: the names left out as another alias has them, and how
-    // many could not be added for want of memory.
+    // bring_back_aliases: the names left out as another alias has them, and
+    // how many could not be added (a text alias.txt cannot keep, or memory).
     std::vector<std::string> taken_names;
     size_t not_added = 0;
 };
@@ -89,9 +89,9 @@ alias_change_outcome_record bring_back_aliases(const std::vector<std::pair<std::
 void load_aliases(const char* data_directory);
 
 // Step 1 alone: called at every sent alias, listing and page show until the
-// file reads. Its aliases then go ahead of
-// the table's, but for those of a name the table has: the session's alias
-// is the later change. Nothing is kept aside; the next save writes them all.
+// file reads. Its aliases then go ahead of the table's, but for those of a
+// name the table has: the session's alias is the later change. Nothing is
+// kept aside; the next save writes them all.
 void read_unread_alias_file();
 
 // Writes the whole table to the alias file (write_alias_file). False when
@@ -126,9 +126,9 @@ bool replace_alias(const char* name, const char* new_name, const char* expansion
 // The given records that the table holds go, in one change. Returns how many.
 size_t remove_alias_records(const alias_record* const* records, size_t count);
 // That record's alias gets new_name and expansion, at the end. Returns the
-// new record, or null, changing nothing, where add_alias would refuse or the
-// table lacks the record.
+// new record, or null, changing nothing, where add_alias would refuse,
+// another alias has new_name, or the table lacks the record.
 const alias_record* replace_alias_record(const alias_record* record, const char* new_name, const char* expansion);
-// Appends each (name with its "/", expansion) that add_alias would take, in
-// order, in one change. Returns how many were added.
+// Appends each (name with its "/", expansion) that add_alias would take and
+// whose name no alias has, in order, in one change. Returns how many.
 size_t add_aliases(const std::vector<std::pair<std::string, std::string>>& aliases);

@@ -95,7 +95,7 @@ static bool leftover_is_whole(const std::string& path, file_stamp_record* stamp)
     hashing_stream_record reading;
     start_alias_file_stream(reading.stream, alias_pair_sink_record{nullptr, &skip_pair});
     file_read_status status = alias_file_state().ops->read_file(
-        path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, stamp);
+        path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, stamp, file_wait::start);
     return status == file_read_status::read && reading.hash.length > 0 && reading.last_byte == '\n' &&
            alias_file_stream_read_whole(reading.stream);
 }
@@ -227,8 +227,10 @@ static void hand_held_pair(holding_back_record& holding) {
 // Reads the file at read_path and hands its pairs to given_sink, as they
 // come (alias_file_stream.h): alias.txt itself when in_place, what a cut
 // save wrote when read_cut. An unreadable file is told when tell is set.
+// The start may wait long for a held file; a read again, on the host's
+// thread, only briefly.
 static void read_aliases_from(const std::string& read_path, bool in_place, bool read_cut,
-                              const alias_pair_sink_record& given_sink, bool tell) {
+                              const alias_pair_sink_record& given_sink, bool tell, file_wait wait) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
     holding_back_record holding;
@@ -240,7 +242,7 @@ static void read_aliases_from(const std::string& read_path, bool in_place, bool 
     start_alias_file_stream(reading.stream, alias_pair_sink_record{&taking, &take_pair});
     file_stamp_record stamp{false, 0, 0};
     file_read_status status =
-        ops->read_file(read_path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, &stamp);
+        ops->read_file(read_path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, &stamp, wait);
     // The reason now, before another operation takes its place.
     std::string reason = status == file_read_status::unreadable ? ops->last_error_text() : std::string();
     holding.ends_with_line_end = reading.last_byte == '\n';
@@ -286,7 +288,7 @@ static void read_aliases(const alias_pair_sink_record& given_sink) {
     bool in_place = recovery.read_path.empty();
     alias_file.read_elsewhere = !in_place;
     read_aliases_from(in_place ? alias_file.path : recovery.read_path, in_place, recovery.read_cut, given_sink,
-                      true);
+                      true, file_wait::start);
 }
 
 bool alias_file_waits_to_be_read() {
@@ -302,7 +304,7 @@ bool read_alias_file_again(const alias_pair_sink_record& sink) {
     alias_file.unread = false;
     alias_file.read_later = false;
     try {
-        read_aliases_from(alias_file.path, true, false, sink, false);
+        read_aliases_from(alias_file.path, true, false, sink, false, file_wait::brief);
     } catch (...) {
         // Memory ran out part way: the file waits no more; the first save
         // keeps it aside, and says where.

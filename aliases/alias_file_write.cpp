@@ -179,7 +179,8 @@ alias_file_check check_alias_file(std::string* reason) {
         },
     };
     file_stamp_record read{false, 0, 0};
-    switch (ops->read_file(alias_file.path.c_str(), sink, &read)) {
+    // A save runs on the host's thread: brief waits only.
+    switch (ops->read_file(alias_file.path.c_str(), sink, &read, file_wait::brief)) {
     case file_read_status::missing:
         return alias_file_check::gone;
     case file_read_status::unreadable:

@@ -8,7 +8,6 @@
 #include "aliases/alias_name_index.h"
 #include "aliases/alias_record.h"
 #include "aliases/alias_record_block.h"
-#include "host_api/host_requests.h"
 
 namespace {
 
@@ -20,20 +19,6 @@ struct alias_table_record {
 
 // Exists from start to stop.
 alias_table_record* alias_table = nullptr;
-
-alias_table_watcher_fn table_watcher = nullptr;
-
-void tell_watcher(const alias_record* leaving) {
-    if (table_watcher) {
-        table_watcher(leaving);
-    }
-}
-
-// Unregisters and releases a record the table no longer lists.
-void release_record(alias_record* record) {
-    send_request("editAliasUnregister", record);
-    release_alias_record(alias_table->loaded, record);
-}
 
 }  // namespace
 
@@ -131,26 +116,21 @@ static bool reserve_one_alias() {
     return reserve_aliases(records.size() / 2 + 16);
 }
 
-// Hands a new record to the host and appends it; the room was made before
-// the record was.
-static void register_and_append(alias_record* record) {
-    tell_watcher(nullptr);
-    send_request("editAliasRegister", record);
+// Appends a record the room was made for.
+static void append_record(alias_record* record) {
     alias_table->records.push_back(record);
     index_appended_alias(alias_table->records.data(), alias_table->records.size());
 }
 
-bool append_alias(std::string_view name, std::string_view expansion) {
-    // Room first: once the host has the record, appending must not fail.
+alias_record* append_alias(std::string_view name, std::string_view expansion) {
     if (!alias_table || !reserve_one_alias()) {
-        return false;
+        return nullptr;
     }
     alias_record* record = make_alias_record(name, expansion, alias_table->callback);
-    if (!record) {
-        return false;
+    if (record) {
+        append_record(record);
     }
-    register_and_append(record);
-    return true;
+    return record;
 }
 
 bool append_loaded_alias(std::string_view name, std::string_view expansion) {
@@ -161,7 +141,7 @@ bool append_loaded_alias(std::string_view name, std::string_view expansion) {
     if (!record) {
         return false;
     }
-    register_and_append(record);
+    append_record(record);
     return true;
 }
 
@@ -179,24 +159,13 @@ static alias_record* next_of_name(std::vector<alias_record*>::const_iterator fro
 
 // The record is the table's.
 static void take_out_record(alias_record* record) {
-    tell_watcher(record);
     std::vector<alias_record*>& records = alias_table->records;
     auto it = std::find(records.begin(), records.end(), record);
     unindex_alias(record, next_of_name(it + 1, record->name));
     records.erase(it);
-    release_record(record);
 }
 
-bool take_out_alias(const char* name) {
-    alias_record* record = find_alias(name);
-    if (!record) {
-        return false;
-    }
-    take_out_record(record);
-    return true;
-}
-
-static alias_record* table_record(const alias_record* record) {
+alias_record* table_record(const alias_record* record) {
     if (!alias_table || !record) {
         return nullptr;
     }
@@ -205,41 +174,39 @@ static alias_record* table_record(const alias_record* record) {
     return it == records.end() ? nullptr : *it;
 }
 
-size_t take_out_records(const alias_record* const* records, size_t count) {
+size_t take_out_records(const alias_record* const* records, size_t count, std::vector<alias_record*>& taken) {
     if (!alias_table || !records || count == 0) {
         return 0;
     }
+    size_t before = taken.size();
     if (count == 1) {
         alias_record* record = table_record(records[0]);
         if (record) {
+            taken.reserve(before + 1);
             take_out_record(record);
+            taken.push_back(record);
         }
-        return record ? 1 : 0;
+        return taken.size() - before;
     }
     std::unordered_set<const alias_record*> leaving(records, records + count);
     std::vector<alias_record*>& table = alias_table->records;
+    taken.reserve(before + std::min(count, table.size()));
     // The index by name is built again at the next lookup, instead of
     // mending each name's entry one by one.
     drop_alias_name_index();
-    size_t taken = 0;
     auto kept = std::remove_if(table.begin(), table.end(), [&](alias_record* record) {
         if (!leaving.count(record)) {
             return false;
         }
-        tell_watcher(record);
-        release_record(record);
-        ++taken;
+        taken.push_back(record);
         return true;
     });
     table.erase(kept, table.end());
-    return taken;
+    return taken.size() - before;
 }
 
-// Appends new_name with expansion in place of old (none: just appends). The
-// new record is made first, so that when memory runs out (null) the old
-// alias stays.
-static alias_record* append_in_place_of(alias_record* old, std::string_view new_name, std::string_view expansion) {
-    if (!reserve_one_alias()) {
+alias_record* append_in_place_of(alias_record* old, std::string_view new_name, std::string_view expansion) {
+    if (!alias_table || !reserve_one_alias()) {
         return nullptr;
     }
     alias_record* replacement = make_alias_record(new_name, expansion, alias_table->callback);
@@ -249,25 +216,8 @@ static alias_record* append_in_place_of(alias_record* old, std::string_view new_
     if (old) {
         take_out_record(old);
     }
-    register_and_append(replacement);
+    append_record(replacement);
     return replacement;
-}
-
-const alias_record* append_in_place_of_record(const alias_record* old, std::string_view new_name,
-                                              std::string_view expansion) {
-    alias_record* record = table_record(old);
-    return record ? append_in_place_of(record, new_name, expansion) : nullptr;
-}
-
-void watch_alias_table(alias_table_watcher_fn watcher) {
-    table_watcher = watcher;
-}
-
-bool append_alias_in_place_of(const char* name, std::string_view new_name, std::string_view expansion) {
-    if (!alias_table || !name) {
-        return false;
-    }
-    return append_in_place_of(find_alias(name), new_name, expansion) != nullptr;
 }
 
 static void release_records(std::vector<alias_record*>& records) {
@@ -277,65 +227,72 @@ static void release_records(std::vector<alias_record*>& records) {
     records.clear();
 }
 
-bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& aliases) {
+bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& aliases,
+                       std::vector<alias_record*>& first) {
     if (!alias_table) {
         return false;
     }
     if (aliases.empty()) {
         return true;
     }
-    // Every record and the new order are made before the host hears of
-    // any, so that running out of memory changes nothing.
-    std::vector<alias_record*> first;
+    // Every record and the new order are made first, so that running out of
+    // memory changes nothing.
+    std::vector<alias_record*> made;
     std::vector<alias_record*> order;
     try {
-        first.reserve(aliases.size());
+        made.reserve(aliases.size());
         order.reserve(aliases.size() + alias_table->records.size());
+        first.reserve(first.size() + aliases.size());
         for (const auto& alias : aliases) {
             alias_record* record = make_alias_record(alias.first, alias.second, alias_table->callback);
             if (!record) {
-                release_records(first);
+                release_records(made);
                 return false;
             }
-            first.push_back(record);
+            made.push_back(record);
         }
     } catch (...) {
-        release_records(first);
+        release_records(made);
         return false;
     }
-    // The rows of an open page change their order.
-    tell_watcher(nullptr);
-    for (alias_record* record : alias_table->records) {
-        send_request("editAliasUnregister", record);
-    }
-    order.insert(order.end(), first.begin(), first.end());
+    order.insert(order.end(), made.begin(), made.end());
     order.insert(order.end(), alias_table->records.begin(), alias_table->records.end());
-    for (alias_record* record : order) {
-        send_request("editAliasRegister", record);
-    }
     alias_table->records.swap(order);
+    first.insert(first.end(), made.begin(), made.end());
     // The first record of a name may have changed: built again at the next lookup.
     drop_alias_name_index();
     return true;
 }
 
-void take_out_every_alias() {
+void take_out_every_alias(std::vector<alias_record*>& taken) {
     if (!alias_table) {
         return;
     }
-    for (alias_record* record : alias_table->records) {
-        tell_watcher(record);
-        release_record(record);
+    if (taken.empty()) {
+        taken.swap(alias_table->records);
+    } else {
+        taken.insert(taken.end(), alias_table->records.begin(), alias_table->records.end());
+        alias_table->records.clear();
     }
-    alias_table->records.clear();
     drop_alias_name_index();
 }
 
-void clear_aliases() {
+void release_taken_aliases(const std::vector<alias_record*>& taken) {
     if (!alias_table) {
         return;
     }
-    take_out_every_alias();
+    for (alias_record* record : taken) {
+        release_alias_record(alias_table->loaded, record);
+    }
+}
+
+void destroy_alias_table() {
+    if (!alias_table) {
+        return;
+    }
+    std::vector<alias_record*> rest;
+    take_out_every_alias(rest);
+    release_taken_aliases(rest);
     delete alias_table;
     alias_table = nullptr;
 }

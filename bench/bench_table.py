@@ -283,6 +283,10 @@ def goal_rows(run, plot_made):
                  f"{time_text(med(G, 'save_s'))} against {time_text(med(10000, 'save_s'))}"))
     rows.append(("10", "plot of the start, the first sent alias, the save and the page against N beside their floors",
                  [], None, "made" if plot_made else "gnuplot did not make the plot"))
+    for figure, what in (("held_sent_s", "a sent alias"), ("held_add_s", "/addalias"), ("held_delete_s", "/delalias")):
+        rows.append(("11", f"{what} while alias.txt stays held after the start (read again each time) / 100 ms",
+                     [value / 0.1 for value in run.series(S, 10, figure).values()], 1.0,
+                     f"{what} {time_text(med(10, figure))} with alias.txt held by another program"))
     return rows
 
 

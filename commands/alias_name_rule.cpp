@@ -1,6 +1,5 @@
 #include "commands/alias_name_rule.h"
 
-#include "aliases/alias_file_format.h"
 #include "commands/command_records.h"
 #include "host_api/whole_characters.h"
 
@@ -20,9 +19,6 @@ name_refusal alias_name_refusal(const std::string& name) {
     }
     if (is_command_name(name.c_str())) {
         return name_refusal::command_name;
-    }
-    if (!alias_text_storable(name.c_str())) {
-        return name_refusal::not_storable;
     }
     // A client that reads the typed line by characters takes the space
     // after such a name for the second byte of its last one: the alias could
@@ -55,9 +51,15 @@ std::string name_refusal_reason(name_refusal refusal, const std::string& typed_n
     return "";
 }
 
-std::string alias_text_refusal_reason(const std::string& text) {
-    if (alias_text_storable(text.c_str())) {
+std::string stored_alias_refusal_reason(const alias_change_outcome_record& outcome, const std::string& name) {
+    switch (outcome.refusal) {
+    case alias_change_refusal::name_not_storable:
+        return name_refusal_reason(name_refusal::not_storable, name);
+    case alias_change_refusal::text_not_storable:
+        return "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
+    case alias_change_refusal::name_taken:
+        return name_refusal_reason(name_refusal::exists, outcome.holder ? outcome.holder->name : name);
+    default:
         return "";
     }
-    return "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
 }

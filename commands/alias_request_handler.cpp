@@ -46,8 +46,8 @@ static std::string bare_name(const std::string& name) {
     return whole_characters_text(name.substr(1));
 }
 
-// The checks that adding and editing share: a name and a text, a name that
-// may be an alias's, a text that alias.txt keeps. True when they pass.
+// The checks that adding and editing share before the store is asked: a
+// name and a text, a name that may be an alias's. True when they pass.
 static bool check_new_alias(const management_arguments_record& arguments) {
     if (!arguments.complete) {
         refuse(std::string(arguments.command) + " needs a name and a text: " + arguments.command + " NAME TEXT");
@@ -58,31 +58,38 @@ static bool check_new_alias(const management_arguments_record& arguments) {
         refuse(name_refusal_reason(refusal, arguments.name));
         return false;
     }
-    std::string text_reason = alias_text_refusal_reason(arguments.rest);
-    if (!text_reason.empty()) {
-        refuse(text_reason);
-        return false;
-    }
     return true;
 }
 
-static void refuse_for_memory(const management_arguments_record& arguments) {
-    refuse(whole_characters_text(arguments.name) + " could not be changed: the plug-in ran out of memory.");
+// What the store refused, told as for this command.
+static void refuse_change(const management_arguments_record& arguments, const alias_change_outcome_record& outcome) {
+    switch (outcome.refusal) {
+    case alias_change_refusal::none:
+        return;
+    case alias_change_refusal::name_taken:
+        refuse(stored_alias_refusal_reason(outcome, arguments.name) + " To give it a new text: /edalias " +
+               bare_name(outcome.holder->name) + " TEXT");
+        return;
+    case alias_change_refusal::name_not_storable:
+    case alias_change_refusal::text_not_storable:
+        refuse(stored_alias_refusal_reason(outcome, arguments.name));
+        return;
+    case alias_change_refusal::no_such_alias:
+        refuse("No alias is named " + whole_characters_text(arguments.name));
+        return;
+    case alias_change_refusal::no_table:
+    case alias_change_refusal::out_of_memory:
+        refuse(whole_characters_text(arguments.name) + " could not be changed: the plug-in ran out of memory.");
+        return;
+    }
 }
 
 // A command's name in any letter case is never made an alias: it would be
 // handed over as that command, or take the command's place after a restart.
+// An alias of the name is refused by the store, which looks it up.
 static void add_alias_command(const management_arguments_record& arguments) {
-    if (!check_new_alias(arguments)) {
-        return;
-    }
-    if (const alias_record* existing = find_alias(arguments.name.c_str())) {
-        refuse(name_refusal_reason(name_refusal::exists, existing->name) +
-               " To give it a new text: /edalias " + bare_name(existing->name) + " TEXT");
-        return;
-    }
-    if (!add_alias(arguments.name.c_str(), arguments.rest.c_str())) {
-        refuse_for_memory(arguments);
+    if (check_new_alias(arguments)) {
+        refuse_change(arguments, add_new_alias(arguments.name, arguments.rest));
     }
 }
 
@@ -102,18 +109,13 @@ static void delete_alias_command(const management_arguments_record& arguments) {
                " is a command of the plug-in. An alias of that name is removed on the Aliases page in Preferences.");
         return;
     }
-    if (!remove_alias(arguments.name.c_str())) {
-        refuse("No alias is named " + whole_characters_text(arguments.name));
-    }
+    refuse_change(arguments, remove_named_alias(arguments.name));
 }
 
-// Never removes an alias that it could not add again.
+// In one change: never removes an alias that it could not add again.
 static void edit_alias_command(const management_arguments_record& arguments) {
-    if (!check_new_alias(arguments)) {
-        return;
-    }
-    if (!replace_alias(arguments.name.c_str(), arguments.name.c_str(), arguments.rest.c_str())) {
-        refuse_for_memory(arguments);
+    if (check_new_alias(arguments)) {
+        refuse_change(arguments, put_alias(arguments.name, arguments.rest));
     }
 }
 
@@ -127,6 +129,8 @@ static int run_management_command(void (*command)(const management_arguments_rec
 }
 
 static int expand_alias(const char* command_name, char* text) {
+    // An alias.txt that the start could not read may hold it.
+    read_unread_alias_file();
     const alias_record* alias = find_alias(command_name);
     if (!alias || !text) {
         return answer_handled;
@@ -162,6 +166,7 @@ int handle_alias_request(const char* request, alias_request_record* record) {
         return run_management_command(&edit_alias_command, "/edalias", record->text);
     }
     if (ascii_equal_ignoring_case(command_name, "/listalias")) {
+        read_unread_alias_file();
         present_alias_listing();
         return answer_handled;
     }
@@ -172,7 +177,6 @@ int HOST_CALL alias_callback(void*, void*, const char* request, void* record) {
     // What the command found to tell is shown once it is done.
     notice_scope_record scope;
     try {
-        read_unread_alias_file();
         return handle_alias_request(request, static_cast<alias_request_record*>(record));
     } catch (...) {
         return answer_handled;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "aliases/alias_table.h"
+#include "aliases/alias_store.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -41,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string expansion = std::to_string(step_count++);
         switch (data[i] & 3) {
         case 0:
-            append_alias(name, expansion);
+            add_alias(name, expansion.c_str());
             break;
         case 1:
-            take_out_alias(name);
+            remove_alias(name);
             break;
         case 2:
-            append_alias_in_place_of(name, other, expansion);
+            replace_alias(name, other, expansion.c_str());
             break;
         case 3:
             check_every_name();

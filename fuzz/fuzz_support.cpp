@@ -45,7 +45,7 @@ struct memory_file_record {
 // so that lines and pairs are cut at every place between two reads.
 file_stamp_record memory_stamp(const char* path);
 
-file_read_status memory_read(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
+file_read_status memory_read(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp, file_wait) {
     auto found = memory_disk().files.find(path);
     if (found == memory_disk().files.end()) {
         return file_read_status::missing;

@@ -1,5 +1,7 @@
 #include "host/stand_in_host.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -101,6 +103,47 @@ static void fault(const std::string& what) {
     stand_in_host.faults.push_back(what);
 }
 
+// Every row of the page's list, read as the host's own drawing would
+// (each cell's text comes from the page, which reads its record).
+static void read_every_row(HWND page) {
+    HWND list = FindWindowExA(page, nullptr, "SysListView32", nullptr);
+    if (!list) {
+        return;
+    }
+    int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        char text[512] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+        // A row past the page's records (its count waits for a refresh) is empty.
+        bool known = text[0] == '\0';
+        for (const std::string& name : stand_in_host.names_given) {
+            known = known || name.compare(0, sizeof text - 1, text) == 0;
+        }
+        if (!known) {
+            fault(std::string("a row read inside a registration names no alias: ") + text);
+        }
+    }
+}
+
+// What a host that handles its window messages inside a registration does.
+static void handle_window_messages() {
+    ++stand_in_host.messages_handled_in_registrations;
+    HWND page = static_cast<HWND>(stand_in_host.page_window);
+    if (page && IsWindow(page)) {
+        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        read_every_row(page);
+    }
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
 static int register_command(alias_record* record) {
     if (stand_in_host.commands.holds(record)) {
         fault(std::string("registered twice: ") + record->name);
@@ -110,11 +153,18 @@ static int register_command(alias_record* record) {
         return 0;
     }
     stand_in_host.commands.add({record->name, record});
+    if (stand_in_host.handle_messages_in_registrations) {
+        stand_in_host.names_given.push_back(record->name);
+        handle_window_messages();
+    }
     return 1;
 }
 
 static int unregister_command(alias_record* record) {
     if (stand_in_host.commands.remove(record)) {
+        if (stand_in_host.handle_messages_in_registrations) {
+            handle_window_messages();
+        }
         return 1;
     }
     if (!stand_in_host.refuse_registrations) {

@@ -68,6 +68,14 @@ struct stand_in_host_record {
     // unregister of a record that is not registered, a record registered twice.
     std::vector<std::string> faults;
     window_handle page_window = nullptr;  // from "dialogAdd" to "dialogRemove"
+    // A host that handles its window messages while it takes a record in or
+    // lets one go, as a client that redraws its windows there: inside each
+    // "editAliasRegister" and "editAliasUnregister" the page is drawn, every
+    // row's texts are read, and the messages posted meanwhile are handed
+    // out. A row that names no alias the host was ever given is a fault.
+    bool handle_messages_in_registrations = false;
+    int messages_handled_in_registrations = 0;  // rounds so far
+    std::vector<std::string> names_given;        // every alias name the host was given
     bool trace = false;                   // print each request to stdout
 
     // The load record and the strings it points to, owned by the host.

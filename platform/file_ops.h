@@ -13,6 +13,12 @@ enum class file_read_status {
     unreadable,  // it exists but could not be opened or read
 };
 
+// How long an open may wait for a file that another program holds.
+enum class file_wait {
+    brief,  // about 70 ms in all: every call on the host's thread after the start
+    start,  // about 1 s in all: the start's read alone
+};
+
 // What tells one version of a file from another without reading it.
 struct file_stamp_record {
     bool exists;
@@ -42,8 +48,9 @@ struct file_read_sink_record {
 // On Windows, opening, replacing and moving a file that another program
 // holds for a moment (virus scanners, the search indexer, backup tools) are
 // tried again after 0, 1, 10, 20 and 40 ms before they fail: about 70 ms at
-// most on the caller's thread. Opening to read waits about 1 s in all for a
-// file opened without sharing.
+// most on the caller's thread. Opening to read waits so too, or, when the
+// caller gives file_wait::start, about 1 s in all for a file opened without
+// sharing.
 struct file_ops_record {
     // Reads the whole file into sink, from its first byte to its end, and
     // when it was read, puts the stamp of the handle that read it in *stamp:
@@ -51,7 +58,8 @@ struct file_ops_record {
     // throws: when the sink throws (memory ran out) the file is unreadable,
     // and nothing is left open. Bytes handed to the sink before a read
     // failed stay handed.
-    file_read_status (*read_file)(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp);
+    file_read_status (*read_file)(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                                  file_wait wait);
     // Creates or empties a file for writing; null on failure.
     void* (*create_file)(const char* path);
     // Creates a file that must not exist yet, for writing, and holds it so

@@ -52,8 +52,9 @@ static file_stamp_record stamp_of_descriptor(int fd) {
     return stamp_of(st);
 }
 
+// No program holds a file here as Windows' do: there is nothing to wait for.
 static file_read_status posix_read_file(const char* path, const file_read_sink_record& sink,
-                                        file_stamp_record* stamp) {
+                                        file_stamp_record* stamp, file_wait) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         failed();

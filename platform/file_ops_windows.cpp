@@ -101,13 +101,14 @@ static file_stamp_record stamp_of_handle(HANDLE file) {
 }
 
 static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink,
-                                          file_stamp_record* stamp) {
+                                          file_stamp_record* stamp, file_wait wait) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    bool opened = try_while_held_to_read([&] {
+    auto open = [&] {
         file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
-    });
+    };
+    bool opened = wait == file_wait::start ? try_while_held_to_read(open) : try_while_held(open);
     if (!opened) {
         DWORD error = last_error;
         return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)

@@ -40,8 +40,8 @@ void on_start() {
     // Names are compared in the host's code page, whose double-byte
     // characters keep their second byte as it is.
     set_lead_bytes([](unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; });
-    // An open page drops each record before the table releases it.
-    watch_alias_table(&page_alias_table_changing);
+    // An open page drops each record that went before the store releases it.
+    watch_alias_table(&page_alias_table_changed);
     if (create_alias_table(&alias_callback)) {
         load_aliases(alias_plugin.data_directory);
     }
@@ -56,10 +56,9 @@ void on_stop() {
     }
     send_broadcast_request("messageBroadcastDisable", alias_plugin.broadcast_id, nullptr);
     alias_plugin.broadcast_id = -1;
-    // A file the start could not read gets one more try, and so does a
-    // change the last save could not keep.
-    read_unread_alias_file();
-    save_lagging_aliases();
+    // One change of the store: a file the start could not read gets one
+    // more try, and so does a change the last save could not keep; then
+    // every alias goes.
     clear_aliases();
     unregister_command_records();
     alias_plugin.started = false;

@@ -36,39 +36,32 @@ void focus_alias_box(HWND page) {
 // What is left when the name and the text passed every check.
 const char out_of_memory[] = "Error adding alias!\nThe plug-in ran out of memory. Close other programs and try again.";
 
-// An alias the table holds gets the new expansion: it is removed and added
-// again, and so moves to the end. The pick and the highlight stay with the
-// alias they named.
-// Called only for a name the table holds.
-void replace_picked_alias(HWND page, const typed_name_record& name, const std::string& expansion) {
-    const alias_record* old = find_alias(name.full.c_str());
-    bool picked = old == page_state.picked;
-    bool highlighted = is_highlighted(old);
-    // In one step of the table: a text it cannot store changes nothing,
-    // when memory runs out the old alias stays, and alias.txt is written
-    // once, never without the alias.
-    const alias_record* replacement = replace_alias_record(old, name.full.c_str(), expansion.c_str());
-    bool added = replacement != nullptr;
-    if (picked) {
-        page_state.picked = replacement;
-    }
-    sync_alias_list(highlighted && replacement ? std::vector<const alias_record*>{replacement}
-                                               : std::vector<const alias_record*>{});
-    if (!added) {
-        // The boxes keep the texts, so that Add can be pressed again.
-        show_error(page, out_of_memory);
+// The store's answer to Add. An alias of the name gets the new expansion
+// in one change: it moves to the end, and its pick and highlight go with it
+// (page_rows.h); the boxes are emptied, the highlight stays. A new alias is
+// added at the end, and the page is cleared.
+void show_added(HWND page, const typed_name_record& name, const alias_change_outcome_record& outcome) {
+    switch (outcome.refusal) {
+    case alias_change_refusal::none:
+        break;
+    case alias_change_refusal::name_not_storable:
+        show_error(page, "Error adding alias!\n" + stored_alias_refusal_reason(outcome, name.full) + " Type another name.");
         return;
-    }
-    SetDlgItemTextA(page, IDC_ALIAS, "");
-    SetDlgItemTextA(page, IDC_EXPANSION, "");
-}
-
-void add_new_alias(HWND page, const typed_name_record& name, const std::string& expansion) {
-    if (!add_alias(name.full.c_str(), expansion.c_str())) {
+    case alias_change_refusal::text_not_storable:
+        show_error(page, "Error adding alias!\n" + stored_alias_refusal_reason(outcome, name.full));
+        return;
+    default:
+        // The boxes keep the texts, so that Add can be pressed again.
+        sync_alias_list();
         show_error(page, out_of_memory);
         return;
     }
     sync_alias_list();
+    if (outcome.went > 0) {
+        SetDlgItemTextA(page, IDC_ALIAS, "");
+        SetDlgItemTextA(page, IDC_EXPANSION, "");
+        return;
+    }
     clear_page(page);
     focus_alias_box(page);
 }
@@ -90,7 +83,8 @@ std::string typed_name_refusal(const typed_name_record& name) {
 }
 
 // The checks come before any change, in this order: an empty name, an
-// empty expansion, then the name's and the text's own refusals.
+// empty expansion, then the name's own refusals; what alias.txt cannot
+// keep the store refuses.
 void add_from_boxes(HWND page) {
     ansi_box_text_record name_text = read_ansi_box_text(page, IDC_ALIAS);
     ansi_box_text_record expansion_text = read_ansi_box_text(page, IDC_EXPANSION);
@@ -118,16 +112,9 @@ void add_from_boxes(HWND page) {
         show_error(page, code_page_refusal("expansion", expansion_text));
         return;
     }
-    std::string text_reason = alias_text_refusal_reason(expansion);
-    if (!text_reason.empty()) {
-        show_error(page, "Error adding alias!\n" + text_reason);
-        return;
-    }
-    if (find_alias(name.full.c_str())) {
-        replace_picked_alias(page, name, expansion);
-    } else {
-        add_new_alias(page, name, expansion);
-    }
+    // What alias.txt can keep, and whether an alias has the name, the store
+    // finds as it makes the change.
+    show_added(page, name, put_alias(name.full, expansion));
 }
 
 void pick_highlighted_row(HWND page) {

@@ -57,28 +57,21 @@ void undo_last_removal(HWND page) {
     if (removed_aliases.empty()) {
         return;
     }
+    // One change: the store brings back each alias whose name no alias
+    // has now, the file's aliases first when alias.txt was read late.
     std::vector<std::pair<std::string, std::string>> back;
-    std::string taken;
-    for (auto& alias : removed_aliases) {
-        if (find_alias(alias.first.c_str())) {
-            taken += (taken.empty() ? "" : ", ") + whole_characters_text(alias.first);
-        } else {
-            back.push_back(std::move(alias));
-        }
-    }
-    removed_aliases.clear();
-    size_t before = alias_count();
-    size_t added = add_aliases(back);
-    std::vector<const alias_record*> restored;
-    for (size_t i = before; i < alias_count(); ++i) {
-        restored.push_back(alias_at(i));
-    }
-    sync_alias_list(restored);
+    back.swap(removed_aliases);
+    alias_change_outcome_record outcome = bring_back_aliases(back);
+    sync_alias_list(outcome.came);
     pick_highlighted_row(page);
-    if (added < back.size()) {
+    if (outcome.not_added > 0 || (outcome.refusal != alias_change_refusal::none && outcome.came.empty())) {
         tell_page_refusal("Error adding alias!\nNot every removed alias could be brought back.");
     }
-    if (!taken.empty()) {
+    if (!outcome.taken_names.empty()) {
+        std::string taken;
+        for (const std::string& name : outcome.taken_names) {
+            taken += (taken.empty() ? "" : ", ") + whole_characters_text(name);
+        }
         tell_page_refusal("Error adding alias!\nNot brought back, as another alias has the name now: " + taken);
     }
 }

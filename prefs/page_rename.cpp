@@ -17,18 +17,11 @@
 
 namespace {
 
-// Why the alias cannot take the name, said for the user, or "" when it can.
-std::string rename_refusal_reason(const typed_name_record& name, const alias_record* alias) {
-    name_refusal refusal = alias_name_refusal(name.full);
-    if (refusal != name_refusal::none) {
-        return name_refusal_reason(refusal, name.full);
-    }
-    // The alias itself may be found: a new letter case of its own name.
-    const alias_record* holder = find_alias(name.full.c_str());
-    if (holder && holder != alias) {
-        return name_refusal_reason(name_refusal::exists, holder->name);
-    }
-    return "";
+// Why the alias cannot take the name, said for the user, or "" when the
+// name rule lets it: whether alias.txt can keep it and whether another
+// alias has it, the store finds.
+std::string rename_refusal_reason(const typed_name_record& name) {
+    return name_refusal_reason(alias_name_refusal(name.full), name.full);
 }
 
 void refuse_rename(const alias_record* alias, const std::string& label, const std::string& why) {
@@ -97,26 +90,26 @@ void rename_noted_alias(HWND page) {
     if (name.full == alias->name) {
         return;
     }
-    std::string why = rename_refusal_reason(name, alias);
+    std::string why = rename_refusal_reason(name);
     if (!why.empty()) {
         refuse_rename(alias, label, why);
         return;
     }
-    bool picked = page_state.picked == alias;
-    bool highlighted = is_highlighted(alias);
-    std::string expansion = alias->expansion;
-    // One step of the table: the alias moves to the end, alias.txt is
-    // written once, and when it cannot be done the old alias stays.
-    const alias_record* renamed = replace_alias_record(alias, name.full.c_str(), expansion.c_str());
-    if (!renamed) {
-        refuse_rename(alias, label, "There was no memory left to make the renamed alias.");
+    // One change of the store: the alias moves to the end with its pick and
+    // highlight, alias.txt is written once, and when it cannot be done the
+    // old alias stays.
+    alias_change_outcome_record outcome = rename_alias_record(alias, name.full, alias->expansion);
+    if (outcome.refusal == alias_change_refusal::no_such_alias) {
+        return;  // gone since the edit ended
+    }
+    if (outcome.refusal != alias_change_refusal::none) {
+        why = stored_alias_refusal_reason(outcome, name.full);
+        refuse_rename(alias, label, why.empty() ? "There was no memory left to make the renamed alias." : why);
         return;
     }
-    if (picked) {
-        page_state.picked = renamed;
-    }
-    sync_alias_list(highlighted ? std::vector<const alias_record*>{renamed} : std::vector<const alias_record*>{});
-    if (picked) {
+    const alias_record* renamed = outcome.came.front();
+    sync_alias_list();
+    if (page_state.picked == renamed) {
         SetDlgItemTextA(page, IDC_ALIAS, renamed->name);
         SetDlgItemTextA(page, IDC_EXPANSION, renamed->expansion);
     }

@@ -156,24 +156,48 @@ void catch_up_list() {
 
 }  // namespace
 
-void page_alias_table_changing(const alias_record* leaving) {
-    // The first change since the list showed the rows: what it highlights
-    // is taken down while every row's record is still the table's.
-    if (!rows.list_behind) {
-        keep_highlights();
+// Lets go of a record that went: what held it holds its successor, or
+// nothing. Never fails.
+static void forget_record(const alias_record* went, const alias_record* successor) {
+    for (const alias_record** held : {&rows.kept_focus, &page_state.picked}) {
+        if (*held == went) {
+            *held = successor;
+        }
+    }
+    for (const alias_record** held :
+         {&page_state.labelled, &page_state.renaming, &page_state.relabel, &page_state.relabelled}) {
+        if (*held == went) {
+            *held = nullptr;
+        }
+    }
+}
+
+void page_alias_table_changed(const alias_table_change_record& change) {
+    try {
+        // The first change since the list showed the rows: what it
+        // highlights is taken down while every row's record is still alive
+        // (what went is released only once this returns).
+        if (!rows.list_behind) {
+            keep_highlights();
+            rows.list_behind = true;
+            post_refresh();
+        }
+        for (size_t i = 0; i < change.went_count; ++i) {
+            const alias_record* successor = change.successors ? change.successors[i] : nullptr;
+            if (rows.kept_highlights.erase(change.went[i]) > 0 && successor) {
+                rows.kept_highlights.insert(successor);
+            }
+        }
+    } catch (...) {
+        // Memory ran out: the highlights go, never a record that went.
+        rows.kept_highlights.clear();
+        rows.kept_focus = nullptr;
         rows.list_behind = true;
         post_refresh();
     }
     rows.stale = true;
-    if (!leaving) {
-        return;
-    }
-    rows.kept_highlights.erase(leaving);
-    for (const alias_record** held : {&rows.kept_focus, &page_state.picked, &page_state.labelled,
-                                      &page_state.renaming, &page_state.relabel, &page_state.relabelled}) {
-        if (*held == leaving) {
-            *held = nullptr;
-        }
+    for (size_t i = 0; i < change.went_count; ++i) {
+        forget_record(change.went[i], change.successors ? change.successors[i] : nullptr);
     }
 }
 

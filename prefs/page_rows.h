@@ -3,10 +3,10 @@
 // list view: it holds no texts and asks the page for each cell it draws, so
 // that a list of 100,000 aliases shows as fast as one of 10.
 //
-// The rows never hold a record the table has released: the table tells the
-// page of every change before it makes it (page_alias_table_changing), the
-// page forgets what leaves, and the rows are built again from the table
-// before they are next read.
+// The rows never hold a record the store has released: the store tells the
+// page of every change once the table is whole and before it releases what
+// went (page_alias_table_changed); the page forgets what went, and the rows
+// are built again from the table before they are next read.
 #pragma once
 
 #include <windows.h>
@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "aliases/alias_store.h"
 #include "host_api/host_interface.h"
 
-// What the shell hands the table (watch_alias_table).
-void page_alias_table_changing(const alias_record* leaving);
+// What the shell hands the store (watch_alias_table). A record that took
+// the place of one that went keeps its pick and highlight.
+void page_alias_table_changed(const alias_table_change_record& change);
 
 // The record of a row, or null for no such row.
 const alias_record* row_record(int row);

@@ -19,6 +19,7 @@
 #include "bench/windows/bench_host.h"
 #include "bench/windows/heap_bytes.h"
 #include "bench/windows/page_timing.h"
+#include "host/message_box_watcher.h"
 #include "host/stand_in_host.h"
 
 namespace {
@@ -287,6 +288,47 @@ void measure_saves(const bench_case_record& c, int rep, case_files_record& files
     print_figure(c, rep, "delete_s", delete_s);
 }
 
+// While another program holds alias.txt past the start (sharing nothing),
+// each command and sent alias tries to read it again on the host's thread:
+// the time of each, which is the user's typing. Measured at one count: the
+// read again does not depend on the table. A first add and delete, untimed,
+// take the one box the failed save tells.
+constexpr size_t held_file_count = 10;
+
+void measure_held_file(const bench_case_record& c, int rep, case_files_record& files) {
+    send_event("stop");
+    HANDLE held = CreateFileA(files.alias_file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        fail(c, "cannot hold alias.txt");
+    }
+    message_box_watcher boxes;
+    reset_bench_registry(c.count + 16);
+    send_event("start");
+    if (bench_registry.live != 4) {
+        fail(c, "a start that could not read alias.txt registered aliases");
+    }
+    alias_callback_fn callback = plugin_callback(c);
+    sent_request_record warm_add("/addalias", files.add_line);
+    sent_request_record warm_delete("/delalias", files.delete_line);
+    send(callback, warm_add);
+    send(callback, warm_delete);
+    sent_request_record sent(bench_alias_name(0), bench_alias_name(0) + " typed after");
+    sent_request_record add("/addalias", files.add_line);
+    sent_request_record remove("/delalias", files.delete_line);
+    print_figure(c, rep, "held_sent_s", time_once([&] { send(callback, sent); }));
+    print_figure(c, rep, "held_add_s", time_once([&] { send(callback, add); }));
+    print_figure(c, rep, "held_delete_s", time_once([&] { send(callback, remove); }));
+    CloseHandle(held);
+    // The stop reads the file, which is let go, and saves what the hold kept out.
+    send_event("stop");
+    if (read_whole_file(files.alias_file).size() != files.file_bytes) {
+        fail(c, "alias.txt is not as it was once the hold was over");
+    }
+    reset_bench_registry(c.count + 16);
+    send_event("start");
+}
+
 // One repetition of a case: the DLL loaded afresh, every figure beside its
 // floor, the DLL unloaded.
 void run_repetition(const bench_case_record& c, int rep, case_files_record& files, const std::string& plugin) {
@@ -315,6 +357,9 @@ void run_repetition(const bench_case_record& c, int rep, case_files_record& file
         print_figure(c, rep, "page_host_window_s", page.host_window_s);
     }
     measure_saves(c, rep, files);
+    if (c.count == held_file_count && c.expansion_size == 50) {
+        measure_held_file(c, rep, files);
+    }
     print_figure(c, rep, "stop_s", time_once([&] { send_event("stop"); }));
     if (bench_registry.live != 0 || !stand_in_host.faults.empty() || bench_registry.faults) {
         fail(c, "the host saw a fault");

@@ -70,9 +70,10 @@ TEST(alias_name_rule, a_name_is_not_empty_has_no_space_is_no_command_and_can_be_
         {"/ListAlias", name_refusal::command_name},
         {"/ADDALIAS", name_refusal::command_name},
         {"/listaliases", name_refusal::none},
-        {"/a\x1a", name_refusal::not_storable},
-        {"/a\r", name_refusal::not_storable},
-        {"/a\nb", name_refusal::not_storable},
+        // What alias.txt cannot keep the store finds, once, as it changes the table.
+        {"/a\x1a", name_refusal::none},
+        {"/a\r", name_refusal::none},
+        {"/a\nb", name_refusal::none},
         {"/a\rb", name_refusal::none},
     };
     for (const auto& c : cases) {

@@ -66,9 +66,10 @@ TEST_F(alias_file_test, without_a_directory_there_is_no_file) {
 
 TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first_save) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
-    // The read fails, then keeping the file aside fails once: the save must
-    // then not replace it.
-    install_file_faults({{"read", 1}, {"move", 1}});
+    // The read fails, and goes on failing at every change (the file stays
+    // held), then keeping the file aside fails once: the save must then not
+    // replace it.
+    install_file_faults({{"read", every_call}, {"move", 1}});
     start();
     EXPECT_TRUE(table().empty());
     add_alias("/brb", "be right back");
@@ -215,8 +216,8 @@ TEST_F(alias_file_warnings_test, another_program_writing_in_a_gap_of_the_plug_in
         editor_path = alias_file();
         editor_ops = platform_file_ops;
         if (c.after_the_start) {
-            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
-                file_read_status status = platform_file_ops.read_file(path, sink, stamp);
+            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp, file_wait wait) {
+                file_read_status status = platform_file_ops.read_file(path, sink, stamp, wait);
                 write_as_the_editor();
                 editor_ops.read_file = platform_file_ops.read_file;
                 return status;
@@ -349,7 +350,8 @@ TEST_F(alias_file_warnings_test, the_start_recovers_what_a_cut_save_left) {
 
 TEST_F(alias_file_warnings_test, a_file_that_cannot_be_read_at_start_is_told_then_named_when_kept_aside) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
-    install_file_faults({{"read", 1}});
+    // Unread at start, and still at the change's catching up.
+    install_file_faults({{"read", 1}, {"read", 2}});
     start();
     std::vector<std::string> warnings = take_told();
     ASSERT_EQ(warnings.size(), 1u);

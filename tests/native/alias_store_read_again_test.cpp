@@ -54,9 +54,9 @@ TEST_F(alias_store_read_again, the_file_s_aliases_go_ahead_of_the_session_s) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file_bytes(alias_file(), alias_file_of(c.file));
-        // The start's read fails, and so does every save's keeping aside
-        // while the session runs: the file is still held.
-        install_file_faults({{"read", 1}, {"move", every_call}});
+        // The start's read fails, and so does every read again and every
+        // save's keeping aside while the session runs: the file is still held.
+        install_file_faults({{"read", every_call}, {"move", every_call}});
         start();
         EXPECT_TRUE(table().empty());
         EXPECT_EQ(take_told().size(), 1u) << "the start tells once";
@@ -100,8 +100,8 @@ TEST_F(alias_store_read_again, a_read_that_fails_part_way_at_start_leaves_the_ta
     // Two pairs handed, then the read fails.
     static file_ops_record half_read;
     half_read = platform_file_ops;
-    half_read.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
-        platform_file_ops.read_file(path, sink, stamp);
+    half_read.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp, file_wait wait) {
+        platform_file_ops.read_file(path, sink, stamp, wait);
         return file_read_status::unreadable;
     };
     set_file_ops(&half_read);
@@ -116,7 +116,8 @@ TEST_F(alias_store_read_again, a_read_that_fails_part_way_at_start_leaves_the_ta
 
 TEST_F(alias_store_read_again, a_file_kept_aside_by_a_save_is_not_read_again) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
-    install_file_faults({{"read", 1}});
+    // Unread at start and at the change's catching up: the save keeps it aside.
+    install_file_faults({{"read", 1}, {"read", 2}});
     start();
     EXPECT_TRUE(add_alias("/x", "mine"));
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n") << "kept aside as before";

@@ -186,19 +186,30 @@ TEST_F(alias_table_test, without_a_host_the_table_still_works) {
     EXPECT_TRUE(registry_host.requests.empty());
 }
 
-// What a watcher of the table heard: each record about to leave, with its
-// name read then (a released record would fail under the sanitizers), and
-// whether the host still held it; "+" for records about to come in.
+// What a watcher of the table heard, one line for each change: "+NAME" for
+// each record that came, "-NAME" for each that went ("-OLD>NEW" for one
+// whose place another took), each name read then (a released record would
+// fail under the sanitizers), with "(host)" where the host's registrations
+// disagree: a record that came and is not registered, or went and still is.
 std::vector<std::string> heard;
 
-void hear(const alias_record* leaving) {
-    if (!leaving) {
-        heard.push_back("+");
-        return;
+bool host_holds(const alias_record* record) {
+    return std::find(registry_host.registered.begin(), registry_host.registered.end(), record) !=
+           registry_host.registered.end();
+}
+
+void hear(const alias_table_change_record& change) {
+    std::string line;
+    for (size_t i = 0; i < change.came_count; ++i) {
+        line += (line.empty() ? "+" : " +") + std::string(change.came[i]->name) +
+                (host_holds(change.came[i]) ? "" : "(host)");
     }
-    bool registered = std::find(registry_host.registered.begin(), registry_host.registered.end(), leaving) !=
-                      registry_host.registered.end();
-    heard.push_back(std::string(leaving->name) + (registered ? "" : " (unregistered)"));
+    for (size_t i = 0; i < change.went_count; ++i) {
+        line += (line.empty() ? "-" : " -") + std::string(change.went[i]->name) +
+                (change.successors && change.successors[i] ? ">" + std::string(change.successors[i]->name) : "") +
+                (host_holds(change.went[i]) ? "(host)" : "");
+    }
+    heard.push_back(line);
 }
 
 class watched_table_test : public alias_store_test {
@@ -215,8 +226,8 @@ protected:
 };
 
 // Records given by identity: of two names that differ only in letter case,
-// the one given goes, and the watcher hears of each record before it is
-// unregistered and released.
+// the one given goes, and the watcher hears of each change once, after the
+// host, before what went is released.
 TEST_F(watched_table_test, given_records_are_taken_out_by_identity_and_heard_of_first) {
     start();
     ASSERT_TRUE(add_alias("/brb", "be right back"));
@@ -228,14 +239,14 @@ TEST_F(watched_table_test, given_records_are_taken_out_by_identity_and_heard_of_
     const alias_record* renamed = replace_alias_record(loud, "/loud", "BE RIGHT BACK");
     ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed, alias_at(3));
-    EXPECT_EQ(heard, (std::vector<std::string>{"/BRB", "+"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"+/loud -/BRB>/loud"}));
     EXPECT_EQ(replace_alias_record(loud, "/x", "gone"), nullptr) << "a record the table no longer holds";
     EXPECT_EQ(find_alias("/brb")->expansion, std::string("be right back"));
 
     heard.clear();
     const alias_record* leaving[] = {alias_at(2), alias_at(0), renamed};
     EXPECT_EQ(remove_alias_records(leaving, 3), 3u);
-    EXPECT_EQ(heard, (std::vector<std::string>{"/brb", "/ty", "/loud"})) << "in table order";
+    EXPECT_EQ(heard, (std::vector<std::string>{"-/brb -/ty -/loud"})) << "in table order, in one change";
     EXPECT_EQ(table(), (alias_list{{"/hi", "hello"}}));
     EXPECT_EQ(registered(), table());
     EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
@@ -246,11 +257,11 @@ TEST_F(watched_table_test, given_records_are_taken_out_by_identity_and_heard_of_
     EXPECT_EQ(add_aliases({{"/brb", "back"}, {"/bad", "x\x1a"}, {"/omw", "on my way"}}), 2u);
     EXPECT_EQ(table(), (alias_list{{"/hi", "hello"}, {"/brb", "back"}, {"/omw", "on my way"}}));
     EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
-    EXPECT_EQ(heard, (std::vector<std::string>{"+", "+"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"+/brb +/omw"}));
 
     heard.clear();
     stop();
-    EXPECT_EQ(heard, (std::vector<std::string>{"/hi", "/brb", "/omw"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"-/hi -/brb -/omw"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 std::vector<step_fault_record> faults;
 std::map<std::string, int> calls;
 std::vector<std::string> steps_made;
+std::vector<file_wait> waits;
 file_ops_record faulty_ops;
 const char* failed_step = nullptr;  // the step of the last fault made, until a real failure
 bool crash_happened = false;
@@ -48,11 +49,14 @@ void install_file_faults(std::vector<step_fault_record> wanted) {
     faults = std::move(wanted);
     calls.clear();
     steps_made.clear();
+    waits.clear();
     failed_step = nullptr;
     crash_happened = false;
     faulty_ops = platform_file_ops;
-    faulty_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
-        return runs("read") ? platform_file_ops.read_file(path, sink, stamp) : file_read_status::unreadable;
+    faulty_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                              file_wait wait) {
+        waits.push_back(wait);
+        return runs("read") ? platform_file_ops.read_file(path, sink, stamp, wait) : file_read_status::unreadable;
     };
     faulty_ops.create_file = [](const char* path) -> void* {
         return runs("create") ? platform_file_ops.create_file(path) : nullptr;
@@ -107,4 +111,8 @@ const std::vector<std::string>& file_steps_made() {
 
 bool crashed() {
     return crash_happened;
+}
+
+const std::vector<file_wait>& read_waits_asked() {
+    return waits;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_ops.h"
+
 // A fault on every call of the step, from installation on.
 constexpr int every_call = -1;
 
@@ -31,6 +33,9 @@ void install_file_faults(std::vector<step_fault_record> faults);
 // number of its call ("write 2"); a crashed step and what came after it
 // are not in it.
 const std::vector<std::string>& file_steps_made();
+
+// The wait that each "read" since installation asked for, in order.
+const std::vector<file_wait>& read_waits_asked();
 
 // Whether a crash stopped the steps.
 bool crashed();

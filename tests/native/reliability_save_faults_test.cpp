@@ -164,8 +164,7 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         told();
         EXPECT_EQ(warnings.size(), 1u) << "a later failure of the run warns no more";
         const alias_list left = table();
-        save_lagging_aliases();
-        stop();
+        stop();  // saves what the file lacks first
         set_file_ops(nullptr);
         told();
         ASSERT_EQ(warnings.size(), c.gone_by_the_stop ? 1u : 2u);

@@ -10,6 +10,7 @@
 #include "aliases/alias_file_read.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
+#include "host_api/host_requests.h"
 #include "platform/file_ops.h"
 #include "tests/native/alias_store_fixture.h"
 #include "tests/native/reliability_figures.h"
@@ -33,12 +34,14 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
         starving how;
         alias_list loaded;
         std::string reason;  // in the start's box
+        bool read_again;     // unreadable, as a held file: the next change reads it, memory being back
     } cases[] = {
-        {"the reader runs out of memory", starving::reader_throws, {}, "not enough memory"},
+        {"the reader runs out of memory", starving::reader_throws, {}, "not enough memory", false},
         // The system's reader catches it: the reason is the want of memory,
         // not what errno held before.
-        {"the reading buffer cannot be had", starving::buffer_refused, {}, std::strerror(ENOMEM)},
-        {"the table has no room for the second alias", starving::pair_refused, {{"/a", "1"}}, "not enough memory"},
+        {"the reading buffer cannot be had", starving::buffer_refused, {}, std::strerror(ENOMEM), true},
+        {"the table has no room for the second alias", starving::pair_refused, {{"/a", "1"}}, "not enough memory",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,14 +51,14 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
             starved_ops = platform_file_ops;
             if (c.how == starving::reader_throws) {
                 starved_ops.read_file = [](const char*, const file_read_sink_record&,
-                                           file_stamp_record*) -> file_read_status { throw std::bad_alloc(); };
+                                           file_stamp_record*, file_wait) -> file_read_status { throw std::bad_alloc(); };
             } else {
-                starved_ops.read_file = [](const char* path, const file_read_sink_record&, file_stamp_record* stamp) {
+                starved_ops.read_file = [](const char* path, const file_read_sink_record&, file_stamp_record* stamp, file_wait wait) {
                     file_read_sink_record refusing = {
                         nullptr, [](void*, size_t*) -> char* { throw std::bad_alloc(); },
                         [](void*, size_t) {}};
                     errno = 0;  // a stale "Success." must not become the reason
-                    return platform_file_ops.read_file(path, refusing, stamp);
+                    return platform_file_ops.read_file(path, refusing, stamp, wait);
                 };
             }
             set_file_ops(&starved_ops);
@@ -68,7 +71,12 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
                     if (++static_cast<refusing_sink_record*>(context)->pairs > 1) {
                         return false;
                     }
-                    return append_alias(pair.name, pair.expansion);
+                    // As the start does: in the table, then the host takes it.
+                    alias_record* record = append_alias(pair.name, pair.expansion);
+                    if (record) {
+                        send_request("editAliasRegister", record);
+                    }
+                    return record != nullptr;
                 }};
             read_alias_file(directory.c_str(), sink);
         }
@@ -78,6 +86,14 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
         EXPECT_NE(told[0].find(c.reason), std::string::npos) << told[0];
 
         EXPECT_TRUE(add_alias("/brb", "be right back"));
+        if (c.read_again) {
+            EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/b", "2"}, {"/brb", "be right back"}}));
+            EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
+            EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "<missing>") << "nothing kept aside";
+            EXPECT_TRUE(take_told().empty());
+            stop();
+            continue;
+        }
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), old_file) << "kept aside, byte for byte";
         alias_list saved = c.loaded;
         saved.push_back({"/brb", "be right back"});

@@ -35,6 +35,9 @@ int HOST_CALL registry_host_request(const char* guid, const char* request, void*
         }
     }
     registry_host.requests.push_back(entry);
+    if (alias && registry_host.inside_registration && (registers || entry.request == "editAliasUnregister")) {
+        registry_host.inside_registration(entry.request.c_str(), alias);
+    }
     return 1;
 }
 

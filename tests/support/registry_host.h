@@ -24,6 +24,11 @@ struct registry_host_record {
     std::vector<std::string> faults;
     // Called with each fault as it is noted, when set (the fuzz targets stop there).
     void (*on_fault)(const char* fault) = nullptr;
+    // Called inside each "editAliasRegister" and "editAliasUnregister", once
+    // the host holds or has let go of the record, when set: a host that
+    // handles its window messages there, which may draw the page or carry
+    // out a change the user asked for, and so come back into the plug-in.
+    void (*inside_registration)(const char* request, const alias_record* record) = nullptr;
 };
 
 extern registry_host_record registry_host;

@@ -75,7 +75,20 @@ static void compose_aside_name(std::string* aside, unsigned long n) {
     }
 }
 
-bool keep_aside(const std::string& from, std::string* aside, std::string* failure) {
+file_failure_record file_failure(file_operation operation, const std::string& path) {
+    file_failure_record failure;
+    failure.operation = operation;
+    failure.system_code = alias_file.ops->last_error_code();
+    try {
+        failure.path = path;
+    } catch (...) {
+        // Told without the path.
+    }
+    return failure;
+}
+
+bool keep_aside(const std::string& from, std::string* aside, file_failure_record* failure,
+                file_wait_budget_record& waits) {
     const file_ops_record* ops = alias_file.ops;
     if (!ops->file_exists(from.c_str())) {
         aside->clear();
@@ -88,16 +101,23 @@ bool keep_aside(const std::string& from, std::string* aside, std::string* failur
         if (ops->file_exists(aside->c_str())) {
             continue;
         }
-        if (ops->move_file(from.c_str(), aside->c_str())) {
+        bool name_taken = false;
+        void* made = ops->create_new_file(aside->c_str(), &name_taken);
+        if (!made) {
+            if (name_taken) {
+                continue;  // taken since the look, or a link that leads nowhere
+            }
+            *failure = file_failure(file_operation::keep_aside, from);
+            aside->clear();
+            return false;
+        }
+        ops->close_file(made);
+        if (ops->replace_file(from.c_str(), aside->c_str(), waits)) {
             return true;
         }
         // The reason of the move itself, before another call can change it.
-        std::string reason = ops->last_error_text();
-        // Another program took the name between the look and the move.
-        if (ops->file_exists(aside->c_str()) && ops->file_exists(from.c_str())) {
-            continue;
-        }
-        *failure = reason;
+        *failure = file_failure(file_operation::keep_aside, from);
+        ops->remove_file(aside->c_str());  // the empty file this session made
         aside->clear();
         return false;
     }

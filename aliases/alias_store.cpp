@@ -32,7 +32,7 @@ void load_aliases(const char* data_directory) {
         take_out_every_alias();
     }
     release_unused_room();
-    if (alias_file_state().read_elsewhere) {
+    if (alias_file_state().condition == alias_file_condition::read_elsewhere) {
         save_aliases();
     }
 }
@@ -53,12 +53,16 @@ static bool keep_pair(void* context, const alias_line_pair_record& pair) {
 }
 
 // The file's aliases that go ahead of the session's: all but those of a
-// name the session has, whose alias is the later change.
-static alias_pairs not_in_table(const alias_pairs& pairs) {
+// name the session has, whose alias is the later change. *differ when the
+// file holds another text for such a name.
+static alias_pairs not_in_table(const alias_pairs& pairs, bool* differ) {
     alias_pairs kept;
     for (const auto& pair : pairs) {
-        if (!find_alias(pair.first.c_str())) {
+        const alias_record* in_table = find_alias(pair.first.c_str());
+        if (!in_table) {
             kept.push_back(pair);
+        } else if (pair.second != in_table->expansion || pair.first != in_table->name) {
+            *differ = true;
         }
     }
     return kept;
@@ -70,11 +74,18 @@ void read_unread_alias_file() {
     }
     alias_pairs pairs;
     alias_pair_sink_record sink = {&pairs, &keep_pair};
-    if (!read_alias_file_again(sink)) {
+    file_wait_budget_record waits = host_call_wait_budget();
+    if (!read_alias_file_again(sink, waits)) {
         return;
     }
     try {
-        if (put_aliases_first(not_in_table(pairs))) {
+        bool differ = false;
+        if (put_aliases_first(not_in_table(pairs, &differ))) {
+            // The session's alias wins; the file's own text of that name is
+            // kept aside by the next save, with a box that names it.
+            if (differ) {
+                keep_alias_file_aside_for_changes_in_both();
+            }
             return;
         }
     } catch (...) {
@@ -85,8 +96,9 @@ void read_unread_alias_file() {
 
 // Writes the whole table. Only the first failure of a run is told; a save
 // that works ends the run.
-static bool write_table(std::string& failure) {
-    bool written = write_alias_file(alias_records(), alias_count(), &failure);
+static bool write_table(file_failure_record& failure) {
+    file_wait_budget_record waits = host_call_wait_budget();
+    bool written = write_alias_file(alias_records(), alias_count(), &failure, waits);
     if (!written && !file_lags) {
         warn_save_failed(alias_file_path(), failure);
     }
@@ -104,7 +116,7 @@ bool save_aliases() {
     if (alias_file_path().empty()) {
         return false;
     }
-    std::string failure;
+    file_failure_record failure;
     return write_table(failure);
 }
 
@@ -117,16 +129,23 @@ void save_lagging_aliases() {
         return;
     }
     // The run of failures was told already: this one adds no box of its own.
-    std::string failure;
+    file_failure_record failure;
     if (write_table(failure)) {
         return;
     }
-    // The last chance: the table goes next. It goes to a file of its own in
-    // the temporary folder, and one notice names it.
+    // The last chance: the table goes next. Every alias, the file's with the
+    // session's, goes to a file of its own in the temporary folder, and one
+    // notice names it.
     std::string recovery_path;
-    std::string recovery_failure;
-    write_recovery_file(alias_records(), alias_count(), &recovery_path, &recovery_failure);
-    warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure);
+    file_failure_record recovery_failure;
+    bool with_file = false;
+    file_wait_budget_record waits = host_call_wait_budget();
+    bool written = write_recovery_file(alias_records(), alias_count(), &recovery_path, &recovery_failure,
+                                       &with_file, waits);
+    if (written && recovery_path.empty()) {
+        return;  // no alias at all: nothing to keep, and the failure was told
+    }
+    warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure, with_file);
 }
 
 bool add_alias(const char* name, const char* expansion) {

@@ -68,7 +68,7 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
     // The read fails, then keeping the file aside fails once: the save must
     // then not replace it.
-    install_file_faults({{"read", 1}, {"move", 1}});
+    install_file_faults({{"read", 1}, {"replace", 1}});
     start();
     EXPECT_TRUE(table().empty());
     add_alias("/brb", "be right back");
@@ -133,6 +133,8 @@ TEST_F(alias_file_warnings_test, a_file_larger_than_the_reading_buffer_reads_as_
         {"lines ended with CR LF, after a byte-order mark", whole, false},
         {"a 0x1A several buffers in", whole.substr(0, 800000) + "\x1a" + whole.substr(800000), true},
         {"a last name line without its expansion", whole + "/dropped", true},
+        {"blank lines and one 0x1A after the last pair", whole + "\r\n\r\n\r\n\x1a", false},
+        {"one 0x1A, then more, several buffers on", whole + "\x1a" + std::string(200000, '\n'), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,8 +217,9 @@ TEST_F(alias_file_warnings_test, another_program_writing_in_a_gap_of_the_plug_in
         editor_path = alias_file();
         editor_ops = platform_file_ops;
         if (c.after_the_start) {
-            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp) {
-                file_read_status status = platform_file_ops.read_file(path, sink, stamp);
+            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                                 file_wait_budget_record& waits) {
+                file_read_status status = platform_file_ops.read_file(path, sink, stamp, waits);
                 write_as_the_editor();
                 editor_ops.read_file = platform_file_ops.read_file;
                 return status;
@@ -282,8 +285,9 @@ TEST_F(alias_file_warnings_test, the_start_recovers_what_a_cut_save_left) {
         std::string leftover_after;     // the leftover after the start
         size_t told;
     } cases[] = {
+        // What was moved into place is told: the aliases are what a cut save wrote.
         {"no alias.txt, a whole alias.txt.new", ".new", whole, older, false, false,
-         {{"/n", "1"}}, whole, "<missing>", "<missing>", 0},
+         {{"/n", "1"}}, whole, "<missing>", "<missing>", 1},
         // The whole pairs are saved at once: the next start has them too.
         {"no alias.txt, a cut alias.txt.new", ".new", cut, older, false, false,
          {{"/n", "1"}}, whole, cut, "<missing>", 1},

@@ -332,7 +332,10 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                 if (!crash && alias_file_lags()) {
                     std::vector<std::string> told = take_told();
                     ASSERT_FALSE(told.empty());
-                    EXPECT_NE(told.back().find("injected fault: " + step), std::string::npos)
+                    // A lock that stays taken is another client's save, and told as that.
+                    const std::string reason =
+                        step == "lock" ? "Another client is saving alias.txt" : "injected fault: " + step;
+                    EXPECT_NE(told.back().find(reason), std::string::npos)
                         << "a failed save is told, with its reason: " << told.back();
                 }
                 set_file_ops(nullptr);

@@ -118,7 +118,9 @@ TEST_F(reliability_short_lock, a_start_waits_out_a_hold_of_half_a_second_and_rea
 // file must be kept aside first, which the hold prevents. Once it is let go,
 // the next command, page show or stop reads it; the session's alias of a
 // name the file also has wins, and an alias the session added and deleted
-// takes nothing of the file's away.
+// takes nothing of the file's away. The file's own text of a name the
+// session changed is not dropped: the file is kept aside whole, and a box
+// names it.
 TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_session_changes) {
     const std::string file = "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n";
     const struct {
@@ -127,13 +129,14 @@ TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_s
         std::function<void(HWND& preferences)> read_again;  // none: the stop reads it
         alias_list after;       // the host's registrations once read again
         std::string on_disk;    // alias.txt once read again
+        bool file_kept = false;  // kept aside by the stop's save, with a box
     } cases[] = {
         {"the next command", {}, [](HWND&) { send_line("/addalias d 4"); },
          {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}, {"/d", "4"}},
          "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n/d\r\n4\r\n"},
         {"the page's show", {"/addalias b mine", "/addalias c mine", "/delalias c confirm"},
          [](HWND& preferences) { preferences = open_preferences_window(); },
-         {{"/a", "1"}, {"/c", "3"}, {"/b", "mine"}}, file},
+         {{"/a", "1"}, {"/c", "3"}, {"/b", "mine"}}, file, true},
         {"the stop", {}, nullptr, {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}}, file},
     };
     for (const auto& c : cases) {
@@ -164,14 +167,23 @@ TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_s
         stop_and_unload();
         EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after)) << "saved by the stop at the latest";
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "earlier") << "an earlier file kept aside stays";
-        EXPECT_FALSE(file_exists(alias_file() + ".unread.2")) << "nothing kept aside";
-        EXPECT_TRUE(warning_boxes(boxes).empty()) << "nothing more to tell";
+        std::vector<std::string> told = warning_boxes(boxes);
+        if (c.file_kept) {
+            EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), file) << "the file's own /b text is kept";
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(alias_file() + ".unread.2"), std::string::npos) << told[0];
+            DeleteFileA((alias_file() + ".unread.2").c_str());
+        } else {
+            EXPECT_FALSE(file_exists(alias_file() + ".unread.2")) << "nothing kept aside";
+            EXPECT_TRUE(told.empty()) << "nothing more to tell";
+        }
         report_figure("reliability_short_lock", "file fault",
                       std::string("alias.txt held past the start, let go before ") + c.where +
                           (c.while_held.empty() ? "" : ", the session's changes made while it was held"),
                       std::string("one box at start") + (c.while_held.empty() ? "" : ", one for the save it held up") +
-                          "; read at " + c.where + ", the session's aliases over the file's, all saved by the stop, "
-                          "nothing kept aside");
+                          "; read at " + c.where + ", the session's aliases over the file's, all saved by the stop, " +
+                          (c.file_kept ? "the file's own texts of the names changed kept aside and named in a box"
+                                       : "nothing kept aside"));
     }
 }
 

@@ -16,12 +16,14 @@ namespace {
 
 // Runs reliability_hold_file on path for the time given; returns once it
 // holds the file, with its process to wait for.
-HANDLE hold_file(const std::string& path, int milliseconds) {
+// With as_lock, it makes path as another client's save lock instead.
+HANDLE hold_file(const std::string& path, int milliseconds, bool as_lock = false) {
     std::string program = plugin_path_beside_program();
     program = program.substr(0, program.find_last_of('\\') + 1) + "reliability_hold_file.exe";
     std::string event_name = "aliases-hold-" + std::to_string(GetCurrentProcessId());
     HANDLE held = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
-    std::string command = "\"" + program + "\" \"" + path + "\" " + std::to_string(milliseconds) + " " + event_name;
+    std::string command = "\"" + program + "\" \"" + path + "\" " + std::to_string(milliseconds) + " " + event_name +
+                          (as_lock ? " lock" : "");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -71,6 +73,44 @@ TEST_F(reliability_short_lock, a_save_waits_out_a_short_hold_and_tells_a_long_on
                           std::to_string(c.hold_ms) + " ms during /addalias",
                       c.boxes == 0 ? "waited out: saved at once, no box"
                                    : "one box; saved at stop once the hold was over");
+    }
+}
+
+// Another client's save holds the save lock: a save on the host's thread
+// waits out a short one within its 70 ms, and tells a long one as what it
+// is, once for the run; the change reaches alias.txt at stop.
+TEST_F(reliability_short_lock, a_save_waits_out_another_client_s_short_save_and_tells_a_long_one) {
+    const struct {
+        int hold_ms;
+        size_t boxes;
+        std::string after_commands;  // alias.txt once the hold is over
+    } cases[] = {
+        {30, 0, old_file + "/b\r\n2\r\n"},
+        {2500, 1, old_file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hold_ms);
+        write_file_bytes(alias_file(), old_file);
+        load_and_start();
+        HANDLE holder = hold_file(alias_file() + ".lock", c.hold_ms, true);
+        send_line("/addalias b 2");
+        std::vector<std::string> told = warning_boxes(boxes);
+        ASSERT_EQ(told.size(), c.boxes);
+        if (!told.empty()) {
+            EXPECT_NE(told[0].find("Another client is saving alias.txt"), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("Try the change again"), std::string::npos) << told[0];
+        }
+        wait_for(holder);
+        EXPECT_EQ(read_file_bytes(alias_file()), c.after_commands);
+        EXPECT_FALSE(file_exists(alias_file() + ".lock")) << "the other client's lock went with it";
+        stop_and_unload();
+        EXPECT_EQ(read_file_bytes(alias_file()), old_file + "/b\r\n2\r\n") << "the stop saves what the hold kept out";
+        EXPECT_TRUE(warning_boxes(boxes).empty());
+        report_figure("reliability_short_lock", "file fault",
+                      "the save lock held by another client's save for " + std::to_string(c.hold_ms) +
+                          " ms during /addalias",
+                      c.boxes == 0 ? "waited out: saved at once, no box"
+                                   : "one box: another client is saving alias.txt, try again; saved at stop");
     }
 }
 

@@ -46,6 +46,7 @@ set_tests_properties(reliability_second_writer_test PROPERTIES RUN_SERIAL TRUE)
 # Another program holding alias.txt for a moment, and for longer. Run alone:
 # the 30 ms and 0.5 s holds must end before the plug-in's waits do.
 add_executable(reliability_hold_file reliability_hold_file.cpp)
+target_include_directories(reliability_hold_file PRIVATE ${CMAKE_SOURCE_DIR})
 add_plugin_test(reliability_short_lock_test)
 target_link_libraries(reliability_short_lock_test PRIVATE prefs_page_driver)
 add_dependencies(reliability_short_lock_test reliability_hold_file)
@@ -56,3 +57,8 @@ set_tests_properties(reliability_short_lock_test PROPERTIES RUN_SERIAL TRUE)
 add_test(NAME reliability_power_cut_test
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reliability_power_cut_test.sh $<TARGET_FILE:alias_host>)
 set_tests_properties(reliability_power_cut_test PROPERTIES SKIP_RETURN_CODE 77)
+
+# Links, folders and other programs' files in the data folder, with real
+# Unix symbolic links: never opened through, written or deleted.
+add_test(NAME reliability_data_folder_test
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reliability_data_folder_test.sh $<TARGET_FILE:alias_host>)

@@ -1,5 +1,7 @@
 #include "aliases/alias_file.h"
 
+#include <string_view>
+
 namespace {
 
 // Made when the module loads: a static made at the first call would register
@@ -87,9 +89,40 @@ file_failure_record file_failure(file_operation operation, const std::string& pa
     return failure;
 }
 
-bool keep_aside(const std::string& from, std::string* aside, file_failure_record* failure,
+static const char untold_suffix[] = ".untold";
+
+// The whole content of a record: the number of the process that made it.
+static std::string untold_mark_text(unsigned long process) {
+    return to_hex(process) + "\r\n";
+}
+
+// Makes the record of a kept name that no box has named yet; empty when it
+// could not be made (the box still comes; only a crash before it goes
+// untold).
+static std::string make_untold_mark(const std::string& aside) {
+    const file_ops_record* ops = alias_file.ops;
+    std::string mark = aside + untold_suffix;
+    bool name_taken = false;
+    void* file = ops->create_new_file(mark.c_str(), &name_taken);
+    if (!file) {
+        return std::string();
+    }
+    std::string text = untold_mark_text(ops->process_id());
+    bool written = ops->write_file(file, text.data(), text.size()) && ops->flush_file(file);
+    ops->close_file(file);
+    if (!written) {
+        ops->remove_file(mark.c_str());
+        return std::string();
+    }
+    return mark;
+}
+
+bool keep_aside(const std::string& from, std::string* aside, std::string* mark, file_failure_record* failure,
                 file_wait_budget_record& waits) {
     const file_ops_record* ops = alias_file.ops;
+    if (mark) {
+        mark->clear();
+    }
     if (!ops->file_exists(from.c_str())) {
         aside->clear();
         return true;
@@ -112,13 +145,128 @@ bool keep_aside(const std::string& from, std::string* aside, file_failure_record
             return false;
         }
         ops->close_file(made);
+        std::string made_mark = make_untold_mark(*aside);
         if (ops->replace_file(from.c_str(), aside->c_str(), waits)) {
+            if (mark) {
+                *mark = made_mark;
+            }
             return true;
         }
         // The reason of the move itself, before another call can change it.
         *failure = file_failure(file_operation::keep_aside, from);
-        ops->remove_file(aside->c_str());  // the empty file this session made
+        // The files this session made: nothing was kept.
+        if (!made_mark.empty()) {
+            ops->remove_file(made_mark.c_str());
+        }
+        ops->remove_file(aside->c_str());
         aside->clear();
         return false;
     }
+}
+
+void remove_told_marks(const std::string& marks) {
+    size_t at = 0;
+    while (at < marks.size()) {
+        size_t end = marks.find('\n', at);
+        if (end == std::string::npos) {
+            end = marks.size();
+        }
+        std::string mark = marks.substr(at, end - at);
+        if (!mark.empty()) {
+            alias_file.ops->remove_file(mark.c_str());
+        }
+        at = end + 1;
+    }
+}
+
+namespace {
+
+struct untold_search_record {
+    std::vector<std::string> marks;
+};
+
+// Reads a small file whole; false when it cannot be read.
+struct small_file_record {
+    char bytes[64];
+    size_t size = 0;
+    bool too_big = false;
+};
+
+}  // namespace
+
+static bool read_small_file(const std::string& path, small_file_record& file, file_wait_budget_record& waits) {
+    file_read_sink_record sink = {
+        &file,
+        [](void* context, size_t* room) {
+            auto* file = static_cast<small_file_record*>(context);
+            if (file->size == sizeof file->bytes) {
+                file->too_big = true;
+                file->size = 0;
+            }
+            *room = sizeof file->bytes - file->size;
+            return file->bytes + file->size;
+        },
+        [](void* context, size_t got) { static_cast<small_file_record*>(context)->size += got; },
+    };
+    file_stamp_record stamp{false, 0, 0};
+    return alias_file.ops->read_file(path.c_str(), sink, &stamp, waits) == file_read_status::read;
+}
+
+// The process a record names, when the record is one keep_aside made: hex
+// digits and CR LF, nothing else.
+static bool untold_mark_process(const small_file_record& file, unsigned long* process) {
+    if (file.too_big || file.size < 3 || file.bytes[file.size - 2] != '\r' || file.bytes[file.size - 1] != '\n') {
+        return false;
+    }
+    *process = 0;
+    for (size_t i = 0; i + 2 < file.size; ++i) {
+        char c = file.bytes[i];
+        if (c >= '0' && c <= '9') {
+            *process = *process * 16 + static_cast<unsigned long>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            *process = *process * 16 + static_cast<unsigned long>(c - 'a' + 10);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<untold_file_record> find_untold_files() {
+    const file_ops_record* ops = alias_file.ops;
+    untold_search_record search;
+    std::string prefix = alias_file.path + ".unread";
+    ops->list_files(prefix.c_str(), [](void* context, const char* path) {
+        std::string_view name(path);
+        size_t suffix = sizeof untold_suffix - 1;
+        if (name.size() > suffix && name.substr(name.size() - suffix) == untold_suffix) {
+            static_cast<untold_search_record*>(context)->marks.push_back(path);
+        }
+    }, &search);
+    std::vector<untold_file_record> untold;
+    for (const std::string& mark : search.marks) {
+        file_wait_budget_record waits = {0};
+        small_file_record content;
+        unsigned long process = 0;
+        if (!ops->plain_file(mark.c_str()) || !read_small_file(mark, content, waits) ||
+            !untold_mark_process(content, &process)) {
+            continue;  // not a record of ours: left alone
+        }
+        if (process != ops->process_id() && ops->process_running(process)) {
+            continue;  // its client runs, and tells it
+        }
+        std::string kept = mark.substr(0, mark.size() - (sizeof untold_suffix - 1));
+        file_stamp_record stamp = ops->stamp_file(kept.c_str());
+        if (stamp.exists && stamp.size > 0) {
+            untold.push_back({kept, mark});
+            continue;
+        }
+        // The client died before its move: the empty file it made for the
+        // name, and the record, are all it left.
+        if (stamp.exists && ops->plain_file(kept.c_str())) {
+            ops->remove_file(kept.c_str());
+        }
+        ops->remove_file(mark.c_str());
+    }
+    return untold;
 }

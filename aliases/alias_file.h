@@ -92,8 +92,30 @@ bool is_leftover_name(std::string_view path);
 // included, and from is then moved onto that file of this session's own.
 // True when from is out of the way; false, with what failed in *failure,
 // when the move failed.
-bool keep_aside(const std::string& from, std::string* aside, file_failure_record* failure,
+//
+// Before the move, a record beside the kept name, aside + ".untold" (made
+// with exclusive create, holding this process's number), says that no box
+// has named it yet; *mark names it when it was made, and the box that names
+// the kept file clears it (remove_told_marks), so that a crash between the
+// move and the box leaves a box for the next start to show.
+bool keep_aside(const std::string& from, std::string* aside, std::string* mark, file_failure_record* failure,
                 file_wait_budget_record& waits);
+
+// The told handler of the notices: removes each record of marks (one path a
+// line), which keep_aside made.
+void remove_told_marks(const std::string& marks);
+
+// What the next start tells of a kept-aside file that no box named.
+struct untold_file_record {
+    std::string kept;  // the kept-aside file
+    std::string mark;  // its record
+};
+
+// The records that a client no longer running left (killed between its
+// keep-aside and its box), with their kept files. A record whose kept file
+// is gone or empty (the client died before the move) is removed, with the
+// empty file it had made. Records of a live client are its own to clear.
+std::vector<untold_file_record> find_untold_files();
 
 // A failure of operation on path, with the code of the operation that just
 // failed.

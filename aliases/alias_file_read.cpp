@@ -7,6 +7,7 @@
 #include "aliases/alias_file_hash.h"
 #include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/user_notices.h"
 #include "platform/file_ops.h"
 
 // A missing alias.txt is made empty at start; its version is the empty one.
@@ -82,6 +83,7 @@ struct leftover_record {
 // What the start's recovery did, for the one notice it posts.
 struct recovery_record {
     std::vector<std::string> told;
+    std::string marks;      // the records of what told names, cleared once it is shown
     std::string read_path;  // where the aliases are read from, when not alias.txt
     bool read_cut = false;  // what is read there is what a cut save wrote
 };
@@ -100,16 +102,33 @@ static bool leftover_is_whole(const std::string& path, file_stamp_record* stamp,
            alias_file_stream_read_whole(reading.stream);
 }
 
+static void add_mark(recovery_record& recovery, const std::string& mark) {
+    if (!mark.empty()) {
+        recovery.marks += mark;
+        recovery.marks += '\n';
+    }
+}
+
+// What a client killed between its keep-aside and its box left untold.
+static void tell_untold_kept_files(recovery_record& recovery) {
+    for (const untold_file_record& untold : find_untold_files()) {
+        recovery.told.push_back(describe_untold_kept_file(untold.kept));
+        add_mark(recovery, untold.mark);
+    }
+}
+
 // Keeps a file aside at start and notes it for the notice; the name made,
 // or empty.
 static std::string keep_aside_at_start(recovery_record& recovery, const std::string& path,
                                        start_aside_reason why, file_wait_budget_record& waits) {
     std::string aside;
+    std::string mark;
     file_failure_record failure;
-    if (!keep_aside(path, &aside, &failure, waits)) {
+    if (!keep_aside(path, &aside, &mark, &failure, waits)) {
         recovery.told.push_back(describe_left_in_place(path, failure));
     } else if (!aside.empty()) {
         recovery.told.push_back(describe_kept_aside_at_start(why, path, aside));
+        add_mark(recovery, mark);
     }
     return aside;
 }
@@ -342,10 +361,13 @@ static void read_aliases(const alias_pair_sink_record& given_sink, file_wait_bud
     for (int look = 1;; ++look) {
         recovery_record recovery;
         if (locked != file_lock_outcome::held_by_another) {
+            if (look == 1) {
+                tell_untold_kept_files(recovery);
+            }
             recover_interrupted_saves(recovery, waits);
         }
         if (!recovery.told.empty()) {
-            warn_recovered_at_start(recovery.told);
+            warn_recovered_at_start(recovery.told, recovery.marks);
         }
         bool in_place = recovery.read_path.empty();
         file_read_status status = read_aliases_from(in_place ? alias_file.path : recovery.read_path, in_place,
@@ -398,6 +420,7 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
     alias_file_state_record& alias_file = alias_file_state();
     alias_file.condition = alias_file_condition::no_file;
     alias_file.lock_failure_told = false;
+    set_user_notice_told_handler(&remove_told_marks);
     alias_file.byte_order_mark = false;
     alias_file.version = alias_file_version_record{};
     alias_file.kept_temporary_files.clear();

@@ -7,7 +7,7 @@ namespace {
 // Posts the text for the end of the work. When memory runs out while the
 // text is made, the fallback still says what happened, without the details.
 template <typename compose_fn>
-void tell(compose_fn compose, const char* fallback) {
+void tell(compose_fn compose, const char* fallback, const std::string& marks = std::string()) {
     std::string text;
     try {
         text = compose();
@@ -15,7 +15,11 @@ void tell(compose_fn compose, const char* fallback) {
         post_user_notice(notice_kind::warning, fallback);
         return;
     }
-    post_user_notice(notice_kind::warning, text, fallback);
+    if (marks.empty()) {
+        post_user_notice(notice_kind::warning, text, fallback);
+    } else {
+        post_user_notice_until_told(notice_kind::warning, text, marks, fallback);
+    }
 }
 
 }  // namespace
@@ -79,7 +83,8 @@ kept_aside_reason kept_aside_reason_of(alias_file_condition condition) {
     return kept_aside_reason::changed_by_another_program;
 }
 
-void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside) {
+void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside,
+                     const std::string& mark) {
     tell(
         [&] {
             std::string what;
@@ -104,7 +109,8 @@ void warn_kept_aside(kept_aside_reason reason, const std::string& path, const st
                    "\nbefore the client's aliases were saved.";
         },
         "A version of alias.txt was kept aside under a name beginning with alias.txt.unread before "
-        "the aliases were saved.");
+        "the aliases were saved.",
+        mark);
 }
 
 void warn_unreadable_at_start(const std::string& path, const file_failure_record& failure) {
@@ -164,7 +170,12 @@ std::string describe_moved_into_place(const std::string& path) {
            "is now alias.txt.";
 }
 
-void warn_recovered_at_start(const std::vector<std::string>& parts) {
+std::string describe_untold_kept_file(const std::string& kept) {
+    return "A version of alias.txt was kept as\n" + kept +
+           "\nbefore a save, by a client that was closed before it could tell you.";
+}
+
+void warn_recovered_at_start(const std::vector<std::string>& parts, const std::string& marks) {
     tell(
         [&] {
             std::string text = "The last save of the aliases did not finish.";
@@ -174,7 +185,8 @@ void warn_recovered_at_start(const std::vector<std::string>& parts) {
             return text + "\n\nNo file was written over.";
         },
         "The last save of the aliases did not finish. The files it left were kept aside under "
-        "names beginning with alias.txt.unread; no file was written over.");
+        "names beginning with alias.txt.unread; no file was written over.",
+        marks);
 }
 
 void warn_saved_to_recovery_file(const std::string& path, const file_failure_record& failure,

@@ -35,7 +35,9 @@ enum class kept_aside_reason {
 kept_aside_reason kept_aside_reason_of(alias_file_condition condition);
 // A file moved to aside (the name really made) before the save that
 // followed; path is where it was.
-void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside);
+// mark: the record that stays on the disk until the box is shown, or empty.
+void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside,
+                     const std::string& mark);
 
 // alias.txt exists but could not be read at start.
 void warn_unreadable_at_start(const std::string& path, const file_failure_record& failure);
@@ -57,7 +59,10 @@ std::string describe_left_in_place(const std::string& path, const file_failure_r
 std::string describe_newer_read(const std::string& path);
 // A whole temporary file moved into the place of a missing alias.txt.
 std::string describe_moved_into_place(const std::string& path);
-void warn_recovered_at_start(const std::vector<std::string>& parts);
+// A kept-aside file that a client killed before its box never named.
+std::string describe_untold_kept_file(const std::string& kept);
+// marks: the records cleared once the box is shown, one path a line.
+void warn_recovered_at_start(const std::vector<std::string>& parts, const std::string& marks);
 
 // The save at stop failed too: the aliases went to recovery_path instead,
 // or, when recovery_path is empty, nowhere. with_file: the recovery file

@@ -224,7 +224,9 @@ static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_re
         return true;
     }
     std::string aside;
-    if (check == alias_file_check::changed && !keep_aside(alias_file.path, &aside, &failure.failure, *failure.waits)) {
+    std::string mark;
+    if (check == alias_file_check::changed &&
+        !keep_aside(alias_file.path, &aside, &mark, &failure.failure, *failure.waits)) {
         return false;
     }
     *moved_aside = !aside.empty();
@@ -232,7 +234,7 @@ static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_re
         // Told at start already, it is told again: only now is its name known.
         warn_kept_aside(not_all_in_table ? kept_aside_reason_of(alias_file.condition)
                                          : kept_aside_reason::changed_by_another_program,
-                        alias_file.path, aside);
+                        alias_file.path, aside, mark);
     }
     alias_file.condition = alias_file_condition::read;
     return true;

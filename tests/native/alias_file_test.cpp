@@ -404,3 +404,89 @@ TEST_F(alias_file_warnings_test, a_save_never_writes_over_a_file_of_its_temporar
 }
 
 }  // namespace
+
+namespace {
+
+// What must be told stays on the disk until it is told: a record beside
+// each kept-aside file, made before the move and cleared once the box that
+// names the file was shown. A client killed in between leaves the next start
+// a box to show; one killed before its move leaves nothing to tell.
+TEST_F(alias_file_warnings_test, a_kept_aside_file_no_box_named_is_told_by_the_next_start) {
+    const std::string theirs = "/b\r\nfrom another client\r\n";
+    const std::string kept = alias_file() + ".unread";
+    const std::string mark = kept + ".untold";
+    // Killed between the save's keep-aside and its box: the notice never shown.
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    start();
+    write_file_bytes(alias_file(), theirs);
+    ASSERT_TRUE(add_alias("/c", "3"));
+    EXPECT_EQ(read_file_bytes(kept), theirs);
+    EXPECT_EQ(take_user_notices().size(), 1u) << "posted, and lost with the process";
+    EXPECT_NE(read_file_bytes(mark), "<missing>") << "the record is on the disk until the box is shown";
+    stop();
+    start();
+    std::vector<std::string> told = take_told();
+    ASSERT_EQ(told.size(), 1u) << "the next start tells it";
+    EXPECT_NE(told[0].find(kept), std::string::npos) << told[0];
+    EXPECT_EQ(read_file_bytes(mark), "<missing>") << "cleared once shown";
+    EXPECT_EQ(read_file_bytes(kept), theirs) << "the kept file itself stays";
+    stop();
+    start();
+    EXPECT_TRUE(take_told().empty()) << "told once";
+    stop();
+    // A save shown whole leaves no record.
+    write_file_bytes(alias_file(), theirs);
+    start();
+    write_file_bytes(alias_file(), "/d\r\n4\r\n");
+    ASSERT_TRUE(add_alias("/e", "5"));
+    EXPECT_EQ(take_told().size(), 1u);
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2.untold"), "<missing>");
+    stop();
+}
+
+TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_never_came_is_not_told) {
+    const struct {
+        const char* what;
+        std::string kept_bytes;  // "<missing>": no kept file
+        unsigned long process;
+        bool told;
+        std::string mark_after;
+        std::string kept_after;
+    } cases[] = {
+        {"a client that runs still: its own box will tell", "/x\r\n1\r\n", static_cast<unsigned long>(getppid()), false,
+         "", "/x\r\n1\r\n"},
+        {"killed before its move: the empty name it made goes with the record", "", 0x7ffffff0, false, "<missing>",
+         "<missing>"},
+        {"killed before its move, the name made not even", "<missing>", 0x7ffffff0, false, "<missing>", "<missing>"},
+        {"killed after its move", "/x\r\n1\r\n", 0x7ffffff0, true, "<missing>", "/x\r\n1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kept = alias_file() + ".unread";
+        const std::string mark = kept + ".untold";
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        if (c.kept_bytes != "<missing>") {
+            write_file_bytes(kept, c.kept_bytes);
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx\r\n", c.process);
+        write_file_bytes(mark, text);
+        start();
+        EXPECT_EQ(take_told().size(), c.told ? 1u : 0u);
+        EXPECT_EQ(read_file_bytes(mark), c.mark_after == "" ? std::string(text) : c.mark_after);
+        EXPECT_EQ(read_file_bytes(kept), c.kept_after);
+        stop();
+        std::remove(mark.c_str());
+        std::remove(kept.c_str());
+    }
+    // A file of that name that is not such a record is another program's.
+    write_file_bytes(alias_file() + ".unread", "");
+    write_file_bytes(alias_file() + ".unread.untold", "notes of mine");
+    start();
+    EXPECT_TRUE(take_told().empty());
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.untold"), "notes of mine");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "");
+    stop();
+}
+
+}  // namespace

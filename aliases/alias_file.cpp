@@ -134,9 +134,15 @@ bool keep_aside(const std::string& from, std::string* aside, std::string* mark, 
         if (ops->file_exists(aside->c_str())) {
             continue;
         }
+        // The record first: a crash at any later instant leaves it, for
+        // the next start to tell or to clear.
+        std::string made_mark = make_untold_mark(*aside);
         bool name_taken = false;
         void* made = ops->create_new_file(aside->c_str(), &name_taken);
         if (!made) {
+            if (!made_mark.empty()) {
+                ops->remove_file(made_mark.c_str());
+            }
             if (name_taken) {
                 continue;  // taken since the look, or a link that leads nowhere
             }
@@ -145,7 +151,6 @@ bool keep_aside(const std::string& from, std::string* aside, std::string* mark, 
             return false;
         }
         ops->close_file(made);
-        std::string made_mark = make_untold_mark(*aside);
         if (ops->replace_file(from.c_str(), aside->c_str(), waits)) {
             if (mark) {
                 *mark = made_mark;
@@ -213,23 +218,35 @@ static bool read_small_file(const std::string& path, small_file_record& file, fi
 }
 
 // The process a record names, when the record is one keep_aside made: hex
-// digits and CR LF, nothing else.
+// digits and CR LF, nothing else. One cut short (its maker died while
+// writing it: the start looks under the save lock, so no live client is
+// writing one) names process 0, no live process.
 static bool untold_mark_process(const small_file_record& file, unsigned long* process) {
-    if (file.too_big || file.size < 3 || file.bytes[file.size - 2] != '\r' || file.bytes[file.size - 1] != '\n') {
+    if (file.too_big) {
         return false;
     }
-    *process = 0;
-    for (size_t i = 0; i + 2 < file.size; ++i) {
-        char c = file.bytes[i];
+    size_t digits = 0;
+    unsigned long number = 0;
+    for (; digits < file.size; ++digits) {
+        char c = file.bytes[digits];
         if (c >= '0' && c <= '9') {
-            *process = *process * 16 + static_cast<unsigned long>(c - '0');
+            number = number * 16 + static_cast<unsigned long>(c - '0');
         } else if (c >= 'a' && c <= 'f') {
-            *process = *process * 16 + static_cast<unsigned long>(c - 'a' + 10);
+            number = number * 16 + static_cast<unsigned long>(c - 'a' + 10);
         } else {
-            return false;
+            break;
         }
     }
-    return true;
+    std::string_view rest(file.bytes + digits, file.size - digits);
+    if (rest == "\r\n" && digits > 0) {
+        *process = number;
+        return true;
+    }
+    if (rest.empty() || rest == "\r") {
+        *process = 0;
+        return true;
+    }
+    return false;
 }
 
 std::vector<untold_file_record> find_untold_files() {
@@ -252,7 +269,7 @@ std::vector<untold_file_record> find_untold_files() {
             !untold_mark_process(content, &process)) {
             continue;  // not a record of ours: left alone
         }
-        if (process != ops->process_id() && ops->process_running(process)) {
+        if (process != 0 && process != ops->process_id() && ops->process_running(process)) {
             continue;  // its client runs, and tells it
         }
         std::string kept = mark.substr(0, mark.size() - (sizeof untold_suffix - 1));

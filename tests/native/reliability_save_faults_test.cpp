@@ -246,6 +246,8 @@ std::vector<start_state_record> start_states() {
 
 class reliability_crash_points : public alias_store_test {
 protected:
+    std::vector<std::string> told_before;  // the boxes of the session's start
+
     // Every file in the data directory, by name.
     std::map<std::string, std::string> files_on_disk() const {
         std::map<std::string, std::string> files;
@@ -278,7 +280,7 @@ protected:
         }
         start();
         EXPECT_EQ(table(), base_table());
-        take_told();
+        told_before = take_told();
         if (!state.changed_to.empty()) {
             // The same size and, put back, the same time: only the bytes differ.
             write_file_bytes(alias_file(), state.changed_to);
@@ -301,6 +303,7 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
     std::map<std::string, std::map<std::string, cell_record>> cells;  // operation, start state
     std::vector<std::string> columns;
     int lost = 0;
+    int untold = 0;
     int cases = 0;
     for (const start_state_record& state : start_states()) {
         SCOPED_TRACE(state.what);
@@ -311,7 +314,10 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         install_file_faults({});
         ASSERT_TRUE(add_alias("/new", "added"));
         ASSERT_FALSE(alias_file_lags());
-        const std::vector<std::string> operations = file_steps_made();
+        std::vector<std::string> operations = file_steps_made();
+        // The instant after the save, before its box: the save done, the
+        // client killed before the user was told.
+        operations.push_back("box 1");
         set_file_ops(nullptr);
         stop();
         for (const char* step : {"create 1", "write 1", "write 2", "flush 1", "replace 1", "flush_directory 1"}) {
@@ -322,15 +328,22 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         for (const std::string& operation : operations) {
             for (fault_kind kind : {fault_kind::crashes, fault_kind::fails}) {
                 bool crash = kind == fault_kind::crashes;
+                bool before_box = operation == "box 1";
+                if (before_box && !crash) {
+                    continue;  // a box does not fail
+                }
                 SCOPED_TRACE(operation + (crash ? ", crashes" : ", fails"));
                 ++cases;
                 begin_session(state);
                 std::string step = operation.substr(0, operation.find(' '));
                 int call = std::stoi(operation.substr(operation.find(' ') + 1));
-                install_file_faults({{step.c_str(), call, kind}});
+                install_file_faults(before_box ? std::vector<step_fault_record>{}
+                                               : std::vector<step_fault_record>{{step.c_str(), call, kind}});
                 ASSERT_TRUE(add_alias("/new", "added")) << "the table changes all the same";
+                std::vector<std::string> shown = told_before;
                 if (!crash && alias_file_lags()) {
                     std::vector<std::string> told = take_told();
+                    shown.insert(shown.end(), told.begin(), told.end());
                     ASSERT_FALSE(told.empty());
                     // A lock that stays taken is another client's save, and told as that.
                     const std::string reason =
@@ -339,7 +352,14 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                         << "a failed save is told, with its reason: " << told.back();
                 }
                 set_file_ops(nullptr);
-                take_told();
+                // Killed: what it would have told goes with it. Else shown.
+                if (crash) {
+                    take_user_notices();
+                } else {
+                    for (const std::string& text : take_told()) {
+                        shown.push_back(text);
+                    }
+                }
                 // The client is gone: no stop's save, no step of the user's.
                 clear_aliases();
 
@@ -362,6 +382,25 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                 if (alias_txt && whole_leftover) {
                     EXPECT_EQ(told.size(), 1u) << "both on the disk: said at once, in one notice";
                     seen += ", told";
+                }
+                // Every file kept aside is named by a box: before the crash,
+                // or by this start.
+                for (const std::string& text : told) {
+                    shown.push_back(text);
+                }
+                for (const std::string& name : files_in_directory()) {
+                    if (name.rfind("alias.txt.unread", 0) != 0) {
+                        continue;
+                    }
+                    bool named = std::any_of(shown.begin(), shown.end(), [&](const std::string& text) {
+                        return text.find(directory + name + "\n") != std::string::npos ||
+                               text.size() >= (directory + name).size() &&
+                                   text.compare(text.size() - (directory + name).size(), std::string::npos,
+                                                directory + name) == 0;
+                    });
+                    EXPECT_TRUE(named) << name << " kept aside, and no box named it; boxes:\n"
+                                       << ::testing::PrintToString(shown);
+                    untold += !named;
                 }
                 std::set<std::string> names_on_disk;
                 const std::map<std::string, std::string> after = files_on_disk();
@@ -397,6 +436,9 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         }
     }
     EXPECT_EQ(lost, 0);
+    EXPECT_EQ(untold, 0);
+    report_figure("reliability_save_faults", "untold", "a save cut at any operation, or before its box",
+                  std::to_string(untold));
 
     // One row per operation, one column per start state.
     std::string header;

@@ -471,3 +471,118 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a crash left for a start to recover, and the aliases in it.
+struct crashed_start_record {
+    const char* what;
+    std::string alias_txt;  // "<missing>": none
+    std::string leftover;   // alias.txt.new, "" for none
+    std::string kept;       // alias.txt.unread with a record that no box named it, "" for none
+    alias_list must_keep;
+};
+
+std::vector<crashed_start_record> crashed_starts() {
+    const std::string old_file = "/old\r\nin alias.txt\r\n";
+    const std::string new_file = "/old\r\nin alias.txt\r\n/new\r\nin the leftover\r\n";
+    return {
+        {"alias.txt and a newer whole leftover", old_file, new_file, "",
+         {{"/old", "in alias.txt"}, {"/new", "in the leftover"}}},
+        {"no alias.txt, a whole leftover", "<missing>", new_file, "",
+         {{"/old", "in alias.txt"}, {"/new", "in the leftover"}}},
+        {"alias.txt and a cut leftover", old_file, new_file + "/cut\r\nha", "", {{"/old", "in alias.txt"}}},
+        {"a kept-aside file no box named", old_file, "", "/kept\r\naside\r\n",
+         {{"/old", "in alias.txt"}, {"/kept", "aside"}}},
+    };
+}
+
+using reliability_start_crash_points = reliability_crash_points;
+
+// A start killed at any operation of its own recovery and first read: the
+// start after it finds, by itself, every alias in the table or in a file a
+// box names, and tells every file kept aside.
+TEST_F(reliability_start_crash_points, a_start_cut_at_any_operation_loses_nothing_and_leaves_nothing_untold) {
+    int lost = 0;
+    int untold = 0;
+    int cases = 0;
+    for (const crashed_start_record& state : crashed_starts()) {
+        SCOPED_TRACE(state.what);
+        auto make_state = [&] {
+            empty_directory();
+            if (state.alias_txt != "<missing>") {
+                write_file_bytes(alias_file(), state.alias_txt);
+                set_write_time(alias_file(), 1000000000);
+            }
+            if (!state.leftover.empty()) {
+                write_file_bytes(alias_file() + ".new", state.leftover);
+                set_write_time(alias_file() + ".new", 1100000000);
+            }
+            if (!state.kept.empty()) {
+                write_file_bytes(alias_file() + ".unread", state.kept);
+                write_file_bytes(alias_file() + ".unread.untold", "7ffffff0\r\n");
+            }
+        };
+        make_state();
+        install_file_faults({});
+        start();
+        const std::vector<std::string> operations = file_steps_made();
+        set_file_ops(nullptr);
+        take_told();
+        stop();
+        for (const std::string& operation : operations) {
+            SCOPED_TRACE(operation);
+            ++cases;
+            make_state();
+            std::string step = operation.substr(0, operation.find(' '));
+            int call = std::stoi(operation.substr(operation.find(' ') + 1));
+            install_file_faults({{step.c_str(), call, fault_kind::crashes}});
+            start();
+            set_file_ops(nullptr);
+            take_user_notices();  // killed: nothing it would tell was shown
+            clear_aliases();
+            // Between two crashes a whole start: it alone is judged.
+            start();
+            const alias_list loaded = table();
+            std::vector<std::string> told = take_told();
+            std::set<std::pair<std::string, std::string>> kept(loaded.begin(), loaded.end());
+            for (const std::string& name : files_in_directory()) {
+                if (name.rfind("alias.txt.", 0) != 0 || name.size() > 7 && name.compare(name.size() - 7, 7, ".untold") == 0) {
+                    continue;
+                }
+                bool named = std::any_of(told.begin(), told.end(), [&](const std::string& text) {
+                    return text.find(directory + name + "\n") != std::string::npos;
+                });
+                EXPECT_TRUE(named) << name << " beside alias.txt, and no box of the start named it:\n"
+                                   << ::testing::PrintToString(told);
+                untold += !named;
+                if (named) {
+                    for (const auto& alias : aliases_in(read_file_bytes(directory + name))) {
+                        kept.insert(alias);
+                    }
+                }
+            }
+            for (const auto& alias : state.must_keep) {
+                bool there = kept.count(alias) > 0;
+                EXPECT_TRUE(there) << "lost: " << alias.first;
+                lost += !there;
+            }
+            stop();
+            start();
+            EXPECT_EQ(table(), loaded) << "the next start loads the same";
+            EXPECT_TRUE(take_told().empty()) << "and tells nothing more";
+            stop();
+        }
+    }
+    report_figure("reliability_save_faults", "start crash point",
+                  "a start killed at each operation of its recovery and first read (alias.txt with a whole or cut "
+                  "leftover, none with a whole one, a kept-aside file no box named), then a start",
+                  std::to_string(cases) + " cases; every alias in the table or a file a box named, every file beside "
+                  "alias.txt named by a box");
+    report_figure("reliability_save_faults", "aliases lost", "starts cut at each operation", std::to_string(lost));
+    report_figure("reliability_save_faults", "untold", "starts cut at each operation", std::to_string(untold));
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(untold, 0);
+}
+
+}  // namespace

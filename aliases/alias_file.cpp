@@ -108,7 +108,9 @@ static std::string make_untold_mark(const std::string& aside) {
         return std::string();
     }
     std::string text = untold_mark_text(ops->process_id());
-    bool written = ops->write_file(file, text.data(), text.size()) && ops->flush_file(file);
+    // Not flushed on its own: the save's flush of the directory (step 7)
+    // puts it on the disk with the move; a killed process loses nothing.
+    bool written = ops->write_file(file, text.data(), text.size());
     ops->close_file(file);
     if (!written) {
         ops->remove_file(mark.c_str());

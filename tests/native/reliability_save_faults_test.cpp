@@ -393,10 +393,10 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                         continue;
                     }
                     bool named = std::any_of(shown.begin(), shown.end(), [&](const std::string& text) {
-                        return text.find(directory + name + "\n") != std::string::npos ||
-                               text.size() >= (directory + name).size() &&
-                                   text.compare(text.size() - (directory + name).size(), std::string::npos,
-                                                directory + name) == 0;
+                        const std::string path = directory + name;
+                        return text.find(path + "\n") != std::string::npos ||
+                               (text.size() >= path.size() &&
+                                text.compare(text.size() - path.size(), std::string::npos, path) == 0);
                     });
                     EXPECT_TRUE(named) << name << " kept aside, and no box named it; boxes:\n"
                                        << ::testing::PrintToString(shown);
@@ -547,7 +547,8 @@ TEST_F(reliability_start_crash_points, a_start_cut_at_any_operation_loses_nothin
             std::vector<std::string> told = take_told();
             std::set<std::pair<std::string, std::string>> kept(loaded.begin(), loaded.end());
             for (const std::string& name : files_in_directory()) {
-                if (name.rfind("alias.txt.", 0) != 0 || name.size() > 7 && name.compare(name.size() - 7, 7, ".untold") == 0) {
+                if (name.rfind("alias.txt.", 0) != 0 ||
+                    (name.size() > 7 && name.compare(name.size() - 7, 7, ".untold") == 0)) {
                     continue;
                 }
                 bool named = std::any_of(told.begin(), told.end(), [&](const std::string& text) {

@@ -266,7 +266,7 @@ TEST_F(reliability_second_writer, two_clients_that_start_together_on_a_crashed_f
             }
         }
     }
-    const std::string figures = "reliability_second_writer";
+    const std::string figures = "reliability_clients_starting";
     report_figure(figures, "second writer",
                   "two clients that start together on a folder a crash left (alias.txt and a whole or cut "
                   "leftover, or none and a whole one), each adding an alias",
@@ -336,7 +336,7 @@ TEST_F(reliability_second_writer, a_start_while_two_clients_save_reads_every_ali
             ADD_FAILURE() << "no box names " << path;
         }
     }
-    const std::string figures = "reliability_second_writer";
+    const std::string figures = "reliability_clients_starting";
     report_figure(figures, "second writer", "a client that starts while two others save, a change each, at the same moment",
                   std::to_string(starts) + " starts, " + std::to_string(2 * starts) + " changes; starts without "
                       "every alias " + std::to_string(empty_starts) + ", starts that told something " +

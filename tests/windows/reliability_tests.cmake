@@ -38,10 +38,19 @@ add_plugin_test(reliability_editor_write_test)
 # Two clients on the same data folder, saving at the same moment for 200
 # rounds: a save's check of alias.txt and its replace are one step for the
 # other client, under the save lock.
-add_plugin_test(reliability_second_writer_test)
-add_dependencies(reliability_second_writer_test alias_host)
-# Alone: its 800 flushes to the disk would slow every test beside it.
-set_tests_properties(reliability_second_writer_test PROPERTIES RUN_SERIAL TRUE)
+add_executable(reliability_second_writer_test reliability_second_writer_test.cpp)
+target_link_libraries(reliability_second_writer_test PRIVATE plugin_fixture gtest_main)
+add_dependencies(reliability_second_writer_test aliases alias_host)
+add_test(NAME reliability_second_writer_test
+  COMMAND reliability_second_writer_test "--gtest_filter=*two_sessions_on_one_folder*")
+# The same program's starts of several clients on one folder, 200 rounds
+# each: two that start together on a folder a crash left, and one that
+# starts while two others save. A minute or two under Wine.
+add_test(NAME reliability_clients_starting_test
+  COMMAND reliability_second_writer_test "--gtest_filter=*start_together*:*start_while*")
+# Alone: their flushes to the disk would slow every test beside them.
+set_tests_properties(reliability_second_writer_test reliability_clients_starting_test PROPERTIES RUN_SERIAL TRUE)
+set_tests_properties(reliability_clients_starting_test PROPERTIES TIMEOUT 600)
 
 # Another program holding alias.txt for a moment, and for longer. Run alone:
 # the 30 ms and 0.5 s holds must end before the plug-in's waits do.

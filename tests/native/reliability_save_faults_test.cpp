@@ -459,12 +459,14 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         std::string line;
         for (const std::string& column : columns) {
             auto cell = cells[row].find(column);
-            std::string text = cell == cells[row].end()
-                                   ? "not made"
-                                   : "crash: " + cell->second.crash + "; fails: " + cell->second.fail;
+            std::string text = cell == cells[row].end() ? "not made" : "crash: " + cell->second.crash;
+            if (cell != cells[row].end() && !cell->second.fail.empty()) {
+                text += "; fails: " + cell->second.fail;
+            }
             line += (line.empty() ? "" : " | ") + text;
         }
-        report_figure("reliability_save_faults", "crash point", row, line);
+        report_figure("reliability_save_faults", "crash point",
+                      row == "box 1" ? "killed after the save, before its box" : row, line);
     }
     report_figure("reliability_save_faults", "crash point", "cases in all", std::to_string(cases));
     report_figure("reliability_save_faults", "aliases lost", "saves cut at each operation", std::to_string(lost));

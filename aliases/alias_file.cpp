@@ -1,5 +1,7 @@
 #include "aliases/alias_file.h"
 
+#include <string_view>
+
 namespace {
 
 // Made when the module loads: a static made at the first call would register
@@ -75,8 +77,54 @@ static void compose_aside_name(std::string* aside, unsigned long n) {
     }
 }
 
-bool keep_aside(const std::string& from, std::string* aside, std::string* failure) {
+file_failure_record file_failure(file_operation operation, const std::string& path) {
+    file_failure_record failure;
+    failure.operation = operation;
+    failure.system_code = alias_file.ops->last_error_code();
+    try {
+        failure.path = path;
+    } catch (...) {
+        // Told without the path.
+    }
+    return failure;
+}
+
+static const char untold_suffix[] = ".untold";
+
+// The whole content of a record: the number of the process that made it.
+static std::string untold_mark_text(unsigned long process) {
+    return to_hex(process) + "\r\n";
+}
+
+// Makes the record of a kept name that no box has named yet; empty when it
+// could not be made (the box still comes; only a crash before it goes
+// untold).
+static std::string make_untold_mark(const std::string& aside) {
     const file_ops_record* ops = alias_file.ops;
+    std::string mark = aside + untold_suffix;
+    bool name_taken = false;
+    void* file = ops->create_new_file(mark.c_str(), &name_taken);
+    if (!file) {
+        return std::string();
+    }
+    std::string text = untold_mark_text(ops->process_id());
+    // Not flushed on its own: the save's flush of the directory (step 7)
+    // puts it on the disk with the move; a killed process loses nothing.
+    bool written = ops->write_file(file, text.data(), text.size());
+    ops->close_file(file);
+    if (!written) {
+        ops->remove_file(mark.c_str());
+        return std::string();
+    }
+    return mark;
+}
+
+bool keep_aside(const std::string& from, std::string* aside, std::string* mark, file_failure_record* failure,
+                file_wait_budget_record& waits) {
+    const file_ops_record* ops = alias_file.ops;
+    if (mark) {
+        mark->clear();
+    }
     if (!ops->file_exists(from.c_str())) {
         aside->clear();
         return true;
@@ -88,17 +136,156 @@ bool keep_aside(const std::string& from, std::string* aside, std::string* failur
         if (ops->file_exists(aside->c_str())) {
             continue;
         }
-        if (ops->move_file(from.c_str(), aside->c_str())) {
+        // The record first: a crash at any later instant leaves it, for
+        // the next start to tell or to clear.
+        std::string made_mark = make_untold_mark(*aside);
+        bool name_taken = false;
+        void* made = ops->create_new_file(aside->c_str(), &name_taken);
+        if (!made) {
+            if (!made_mark.empty()) {
+                ops->remove_file(made_mark.c_str());
+            }
+            if (name_taken) {
+                continue;  // taken since the look, or a link that leads nowhere
+            }
+            *failure = file_failure(file_operation::keep_aside, from);
+            aside->clear();
+            return false;
+        }
+        ops->close_file(made);
+        if (ops->replace_file(from.c_str(), aside->c_str(), waits)) {
+            if (mark) {
+                *mark = made_mark;
+            }
             return true;
         }
         // The reason of the move itself, before another call can change it.
-        std::string reason = ops->last_error_text();
-        // Another program took the name between the look and the move.
-        if (ops->file_exists(aside->c_str()) && ops->file_exists(from.c_str())) {
-            continue;
+        *failure = file_failure(file_operation::keep_aside, from);
+        // The files this session made: nothing was kept.
+        if (!made_mark.empty()) {
+            ops->remove_file(made_mark.c_str());
         }
-        *failure = reason;
+        ops->remove_file(aside->c_str());
         aside->clear();
         return false;
     }
+}
+
+void remove_told_marks(const std::string& marks) {
+    size_t at = 0;
+    while (at < marks.size()) {
+        size_t end = marks.find('\n', at);
+        if (end == std::string::npos) {
+            end = marks.size();
+        }
+        std::string mark = marks.substr(at, end - at);
+        if (!mark.empty()) {
+            alias_file.ops->remove_file(mark.c_str());
+        }
+        at = end + 1;
+    }
+}
+
+namespace {
+
+struct untold_search_record {
+    std::vector<std::string> marks;
+};
+
+// Reads a small file whole; false when it cannot be read.
+struct small_file_record {
+    char bytes[64];
+    size_t size = 0;
+    bool too_big = false;
+};
+
+}  // namespace
+
+static bool read_small_file(const std::string& path, small_file_record& file, file_wait_budget_record& waits) {
+    file_read_sink_record sink = {
+        &file,
+        [](void* context, size_t* room) {
+            auto* file = static_cast<small_file_record*>(context);
+            if (file->size == sizeof file->bytes) {
+                file->too_big = true;
+                file->size = 0;
+            }
+            *room = sizeof file->bytes - file->size;
+            return file->bytes + file->size;
+        },
+        [](void* context, size_t got) { static_cast<small_file_record*>(context)->size += got; },
+    };
+    file_stamp_record stamp{false, 0, 0};
+    return alias_file.ops->read_file(path.c_str(), sink, &stamp, waits) == file_read_status::read;
+}
+
+// The process a record names, when the record is one keep_aside made: hex
+// digits and CR LF, nothing else. One cut short (its maker died while
+// writing it: the start looks under the save lock, so no live client is
+// writing one) names process 0, no live process.
+static bool untold_mark_process(const small_file_record& file, unsigned long* process) {
+    if (file.too_big) {
+        return false;
+    }
+    size_t digits = 0;
+    unsigned long number = 0;
+    for (; digits < file.size; ++digits) {
+        char c = file.bytes[digits];
+        if (c >= '0' && c <= '9') {
+            number = number * 16 + static_cast<unsigned long>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            number = number * 16 + static_cast<unsigned long>(c - 'a' + 10);
+        } else {
+            break;
+        }
+    }
+    std::string_view rest(file.bytes + digits, file.size - digits);
+    if (rest == "\r\n" && digits > 0) {
+        *process = number;
+        return true;
+    }
+    if (rest.empty() || rest == "\r") {
+        *process = 0;
+        return true;
+    }
+    return false;
+}
+
+std::vector<untold_file_record> find_untold_files() {
+    const file_ops_record* ops = alias_file.ops;
+    untold_search_record search;
+    std::string prefix = alias_file.path + ".unread";
+    ops->list_files(prefix.c_str(), [](void* context, const char* path) {
+        std::string_view name(path);
+        size_t suffix = sizeof untold_suffix - 1;
+        if (name.size() > suffix && name.substr(name.size() - suffix) == untold_suffix) {
+            static_cast<untold_search_record*>(context)->marks.push_back(path);
+        }
+    }, &search);
+    std::vector<untold_file_record> untold;
+    for (const std::string& mark : search.marks) {
+        file_wait_budget_record waits = {0};
+        small_file_record content;
+        unsigned long process = 0;
+        if (!ops->plain_file(mark.c_str()) || !read_small_file(mark, content, waits) ||
+            !untold_mark_process(content, &process)) {
+            continue;  // not a record of ours: left alone
+        }
+        if (process != 0 && process != ops->process_id() && ops->process_running(process)) {
+            continue;  // its client runs, and tells it
+        }
+        std::string kept = mark.substr(0, mark.size() - (sizeof untold_suffix - 1));
+        file_stamp_record stamp = ops->stamp_file(kept.c_str());
+        if (stamp.exists && stamp.size > 0) {
+            untold.push_back({kept, mark});
+            continue;
+        }
+        // The client died before its move: the empty file it made for the
+        // name, and the record, are all it left.
+        if (stamp.exists && ops->plain_file(kept.c_str())) {
+            ops->remove_file(kept.c_str());
+        }
+        ops->remove_file(mark.c_str());
+    }
+    return untold;
 }

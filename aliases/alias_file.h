@@ -19,17 +19,42 @@ struct alias_file_version_record {
     uint64_t hash = 0;
 };
 
+// alias.txt as the session knows it. What a save does with the file on
+// the disk, and what it tells when it keeps it aside, follows from this.
+enum class alias_file_condition {
+    no_file,             // no data folder, or before the start: nothing is read or written
+    read,                // read whole (or made empty, or written): replaced while it is as last seen
+    waiting_to_be_read,  // another program held it at start: read again until it reads, never
+                         // written over unread
+    read_in_part,        // not all of it is in the table, or a save would not give it back:
+                         // kept aside by the first save
+    read_elsewhere,      // the start read a whole file a cut save left, not alias.txt: saved at once
+    read_over_changes,   // read late, after the session had changed aliases it also holds: kept
+                         // aside by the first save, so that the file's texts stay on the disk
+};
+
+// What failed, kept as data: the operation, the file and the system's code;
+// worded only for the box (alias_file_warnings.h).
+enum class file_operation { read, create, write, flush, replace, keep_aside, lock, list };
+enum class file_failure_kind {
+    system,               // the system refused: system_code says why
+    lock_held,            // another client holds the save lock for longer than the wait
+    out_of_memory,
+    no_temporary_folder,  // for the recovery file at stop
+};
+struct file_failure_record {
+    file_operation operation = file_operation::read;
+    file_failure_kind kind = file_failure_kind::system;
+    std::string path;
+    unsigned long system_code = 0;
+};
+
 struct alias_file_state_record {
     std::string path;
-    // alias.txt must be kept aside, not replaced, by the next save: it
-    // exists but its aliases are not all in the table.
-    bool unread = false;
-    // The start read the aliases from a file a cut save left, not from
-    // alias.txt: they are saved at once, so that the next start has them.
-    bool read_elsewhere = false;
-    // alias.txt existed at start but could not be read (another program
-    // held it): it is read again until it reads, while it is still unread.
-    bool read_later = false;
+    alias_file_condition condition = alias_file_condition::no_file;
+    // The run of saves that found the save lock impossible to make has
+    // been told: told again only after a save that took it.
+    bool lock_failure_told = false;
     // alias.txt began with a UTF-8 byte-order mark, which saves write back.
     bool byte_order_mark = false;
     // alias.txt as it was last read or written; any other version was made
@@ -62,6 +87,36 @@ std::string temporary_file_path(unsigned long process, unsigned long n);
 bool is_leftover_name(std::string_view path);
 
 // Moves from to the first free name of alias.txt.unread, alias.txt.unread.2,
-// ..., named in aside (the name really made). True when from is out of the
-// way; false, with the system's reason in *failure, when the move failed.
-bool keep_aside(const std::string& from, std::string* aside, std::string* failure);
+// ..., named in aside (the name really made). The name is first made with
+// exclusive create, so that nothing there is opened or written over, a link
+// included, and from is then moved onto that file of this session's own.
+// True when from is out of the way; false, with what failed in *failure,
+// when the move failed.
+//
+// Before the move, a record beside the kept name, aside + ".untold" (made
+// with exclusive create, holding this process's number), says that no box
+// has named it yet; *mark names it when it was made, and the box that names
+// the kept file clears it (remove_told_marks), so that a crash between the
+// move and the box leaves a box for the next start to show.
+bool keep_aside(const std::string& from, std::string* aside, std::string* mark, file_failure_record* failure,
+                file_wait_budget_record& waits);
+
+// The told handler of the notices: removes each record of marks (one path a
+// line), which keep_aside made.
+void remove_told_marks(const std::string& marks);
+
+// What the next start tells of a kept-aside file that no box named.
+struct untold_file_record {
+    std::string kept;  // the kept-aside file
+    std::string mark;  // its record
+};
+
+// The records that a client no longer running left (killed between its
+// keep-aside and its box), with their kept files. A record whose kept file
+// is gone or empty (the client died before the move) is removed, with the
+// empty file it had made. Records of a live client are its own to clear.
+std::vector<untold_file_record> find_untold_files();
+
+// A failure of operation on path, with the code of the operation that just
+// failed.
+file_failure_record file_failure(file_operation operation, const std::string& path);

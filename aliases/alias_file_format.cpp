@@ -78,6 +78,8 @@ static void check_line_read_whole(whole_read_check_record& check, std::string_vi
         check.at = after + 2;
     } else if (left >= 1 && after[0] == '\n') {
         check.at = after + 1;
+    } else if (left >= 1 && after[0] == '\x1a') {
+        check.at = after;  // the end of the text: what follows is the tail's affair
     } else {
         check.at = after;
         check.whole = left == 0;
@@ -89,6 +91,21 @@ void check_pair_read_whole(whole_read_check_record& check, const alias_line_pair
     check_line_read_whole(check, pair.expansion);
 }
 
+// After the last pair: blank lines, then at most one 0x1A as the very last
+// byte. A save loses nothing of them.
+static bool harmless_tail(const char* at, const char* end) {
+    while (at < end) {
+        if (*at == '\n') {
+            ++at;
+        } else if (*at == '\r' && end - at >= 2 && at[1] == '\n') {
+            at += 2;
+        } else {
+            return *at == '\x1a' && at + 1 == end;
+        }
+    }
+    return true;
+}
+
 bool read_whole(const whole_read_check_record& check) {
-    return check.whole && check.at == check.end;
+    return check.whole && harmless_tail(check.at, check.end);
 }

@@ -32,17 +32,20 @@ constexpr char utf8_byte_order_mark[] = "\xEF\xBB\xBF";
 bool starts_with_byte_order_mark(std::string_view contents);
 
 // Follows the pairs of a text, in order, through the bytes they came from:
-// whether saving them gives the same bytes back, apart from LF made CR LF
-// and a line end added after the last line. Text after a 0x1A, a line cut
-// at a NUL and a last name line without its expansion are what a save
-// would destroy.
+// whether saving them gives the same bytes back, apart from LF made CR LF,
+// a line end added after the last line, blank lines after the last pair
+// and one 0x1A as the file's very last byte (what some editors add: a save
+// loses nothing by leaving them out). Text after a 0x1A, a line cut at a
+// NUL and a last name line without its expansion are what a save would
+// destroy.
 struct whole_read_check_record {
     const char* at;   // where the next line must begin
     const char* end;
     bool whole;
 };
 void check_pair_read_whole(whole_read_check_record& check, const alias_line_pair_record& pair);
-// True when the pairs checked took every byte of the contents.
+// True when the pairs checked took every byte of the contents but for such
+// a tail.
 bool read_whole(const whole_read_check_record& check);
 
 // What ends every line on disk: CR LF.

@@ -7,12 +7,13 @@
 #include "aliases/alias_file_hash.h"
 #include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/user_notices.h"
 #include "platform/file_ops.h"
 
 // A missing alias.txt is made empty at start; its version is the empty one.
-static void create_empty_alias_file() {
+static void create_empty_alias_file(file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
-    void* file = alias_file.ops->create_file(alias_file.path.c_str());
+    void* file = alias_file.ops->create_file(alias_file.path.c_str(), waits);
     if (file) {
         alias_file.version.stamp = alias_file.ops->stamp_open_file(file);
         alias_file.version.hash = hash_value(byte_hash_record{});
@@ -82,6 +83,7 @@ struct leftover_record {
 // What the start's recovery did, for the one notice it posts.
 struct recovery_record {
     std::vector<std::string> told;
+    std::string marks;      // the records of what told names, cleared once it is shown
     std::string read_path;  // where the aliases are read from, when not alias.txt
     bool read_cut = false;  // what is read there is what a cut save wrote
 };
@@ -91,25 +93,42 @@ struct recovery_record {
 // Whether a leftover is whole: every byte of it reads back as pairs and it
 // ends with the line end of an expansion line (a save cut part way ends
 // anywhere else, or within a line). Unreadable counts as not whole.
-static bool leftover_is_whole(const std::string& path, file_stamp_record* stamp) {
+static bool leftover_is_whole(const std::string& path, file_stamp_record* stamp, file_wait_budget_record& waits) {
     hashing_stream_record reading;
     start_alias_file_stream(reading.stream, alias_pair_sink_record{nullptr, &skip_pair});
     file_read_status status = alias_file_state().ops->read_file(
-        path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, stamp, file_wait::start);
+        path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, stamp, waits);
     return status == file_read_status::read && reading.hash.length > 0 && reading.last_byte == '\n' &&
            alias_file_stream_read_whole(reading.stream);
+}
+
+static void add_mark(recovery_record& recovery, const std::string& mark) {
+    if (!mark.empty()) {
+        recovery.marks += mark;
+        recovery.marks += '\n';
+    }
+}
+
+// What a client killed between its keep-aside and its box left untold.
+static void tell_untold_kept_files(recovery_record& recovery) {
+    for (const untold_file_record& untold : find_untold_files()) {
+        recovery.told.push_back(describe_untold_kept_file(untold.kept));
+        add_mark(recovery, untold.mark);
+    }
 }
 
 // Keeps a file aside at start and notes it for the notice; the name made,
 // or empty.
 static std::string keep_aside_at_start(recovery_record& recovery, const std::string& path,
-                                       start_aside_reason why) {
+                                       start_aside_reason why, file_wait_budget_record& waits) {
     std::string aside;
-    std::string failure;
-    if (!keep_aside(path, &aside, &failure)) {
+    std::string mark;
+    file_failure_record failure;
+    if (!keep_aside(path, &aside, &mark, &failure, waits)) {
         recovery.told.push_back(describe_left_in_place(path, failure));
     } else if (!aside.empty()) {
         recovery.told.push_back(describe_kept_aside_at_start(why, path, aside));
+        add_mark(recovery, mark);
     }
     return aside;
 }
@@ -120,8 +139,40 @@ static std::string keep_aside_at_start(recovery_record& recovery, const std::str
 // whole one beside alias.txt: one of the two is newer (the save was cut just
 // before the replace, or another program wrote alias.txt after it), and the
 // newer is read; the other is kept aside. One that is not whole is kept aside.
-// A temporary file another program's save holds open is left alone.
-static void recover_interrupted_saves(recovery_record& recovery) {
+// The process whose save named a temporary file (alias.txt.PROCESS-N.tmp),
+// or 0 for alias.txt.new, which names none.
+static unsigned long process_of_leftover(const std::string& path) {
+    size_t at = alias_file_state().path.size() + 1;
+    unsigned long process = 0;
+    for (; at < path.size() && path[at] != '-'; ++at) {
+        char c = path[at];
+        if (c >= '0' && c <= '9') {
+            process = process * 16 + static_cast<unsigned long>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            process = process * 16 + static_cast<unsigned long>(c - 'a' + 10);
+        } else {
+            return 0;
+        }
+    }
+    return process;
+}
+
+// A leftover is a crash's only when no live client holds or owns it: a save
+// that is writing it holds it open, and one whose save timed out on the lock
+// keeps it closed until its next save, while its process runs. This
+// process's own start runs no save of its own: what it left is a crash's.
+static bool owned_by_a_live_client(const std::string& path) {
+    const file_ops_record* ops = alias_file_state().ops;
+    if (ops->file_held(path.c_str())) {
+        return true;
+    }
+    unsigned long process = process_of_leftover(path);
+    return process != 0 && process != ops->process_id() && ops->process_running(process);
+}
+
+// A temporary file that a live client holds or owns is left alone, and so is
+// one that is no plain file (a link leads elsewhere).
+static void recover_interrupted_saves(recovery_record& recovery, file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
     std::vector<std::string> found;
@@ -137,15 +188,15 @@ static void recover_interrupted_saves(recovery_record& recovery) {
     std::vector<leftover_record> whole;
     std::string cut_aside;  // the last cut leftover kept aside
     for (const std::string& path : found) {
-        if (ops->file_held(path.c_str())) {
+        if (!ops->plain_file(path.c_str()) || owned_by_a_live_client(path)) {
             continue;
         }
         file_stamp_record stamp{false, 0, 0};
-        if (leftover_is_whole(path, &stamp)) {
+        if (leftover_is_whole(path, &stamp, waits)) {
             whole.push_back({path, stamp.write_time});
             continue;
         }
-        std::string aside = keep_aside_at_start(recovery, path, start_aside_reason::cut_save);
+        std::string aside = keep_aside_at_start(recovery, path, start_aside_reason::cut_save, waits);
         if (!aside.empty()) {
             cut_aside = aside;
         }
@@ -166,23 +217,23 @@ static void recover_interrupted_saves(recovery_record& recovery) {
     // alias.txt wins a tie: it is the one in place.
     bool take = !in_place.exists || newest->write_time > in_place.write_time;
     if (take && in_place.exists &&
-        keep_aside_at_start(recovery, alias_file.path, start_aside_reason::older_than_temporary).empty()) {
+        keep_aside_at_start(recovery, alias_file.path, start_aside_reason::older_than_temporary, waits).empty()) {
         take = false;  // alias.txt stays and is read; nothing is written over
     }
     for (const leftover_record& leftover : whole) {
         if (take && leftover.path == newest->path) {
             continue;
         }
-        keep_aside_at_start(recovery, leftover.path, start_aside_reason::unfinished_save);
+        keep_aside_at_start(recovery, leftover.path, start_aside_reason::unfinished_save, waits);
     }
     if (!take) {
         return;
     }
-    if (ops->move_file(newest->path.c_str(), alias_file.path.c_str())) {
+    if (ops->move_file(newest->path.c_str(), alias_file.path.c_str(), waits)) {
         ops->flush_directory(alias_file.path.c_str());
-        if (in_place.exists) {
-            recovery.told.push_back(describe_newer_read(newest->path));
-        }
+        // Told either way: the aliases now in alias.txt are what a cut save wrote.
+        recovery.told.push_back(in_place.exists ? describe_newer_read(newest->path)
+                                                : describe_moved_into_place(newest->path));
     } else {
         // Read where it is; the first save writes alias.txt beside it.
         recovery.read_path = newest->path;
@@ -226,11 +277,11 @@ static void hand_held_pair(holding_back_record& holding) {
 
 // Reads the file at read_path and hands its pairs to given_sink, as they
 // come (alias_file_stream.h): alias.txt itself when in_place, what a cut
-// save wrote when read_cut. An unreadable file is told when tell is set.
-// The start may wait long for a held file; a read again, on the host's
-// thread, only briefly.
-static void read_aliases_from(const std::string& read_path, bool in_place, bool read_cut,
-                              const alias_pair_sink_record& given_sink, bool tell, file_wait wait) {
+// save wrote when read_cut. Sets what the session knows of alias.txt. An
+// unreadable file is told when tell is set.
+static file_read_status read_aliases_from(const std::string& read_path, bool in_place, bool read_cut,
+                                          const alias_pair_sink_record& given_sink, bool tell,
+                                          file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
     holding_back_record holding;
@@ -241,10 +292,13 @@ static void read_aliases_from(const std::string& read_path, bool in_place, bool 
     hashing_stream_record reading;
     start_alias_file_stream(reading.stream, alias_pair_sink_record{&taking, &take_pair});
     file_stamp_record stamp{false, 0, 0};
-    file_read_status status =
-        ops->read_file(read_path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, &stamp, wait);
+    file_read_status status = ops->read_file(
+        read_path.c_str(), file_read_sink_record{&reading, &stream_room, &stream_filled}, &stamp, waits);
     // The reason now, before another operation takes its place.
-    std::string reason = status == file_read_status::unreadable ? ops->last_error_text() : std::string();
+    file_failure_record failure;
+    if (status == file_read_status::unreadable) {
+        failure = file_failure(file_operation::read, read_path);
+    }
     holding.ends_with_line_end = reading.last_byte == '\n';
     if (read_cut) {
         hand_held_pair(holding);
@@ -252,15 +306,17 @@ static void read_aliases_from(const std::string& read_path, bool in_place, bool 
     switch (status) {
     case file_read_status::missing:
         if (in_place) {
-            create_empty_alias_file();
+            create_empty_alias_file(waits);
+            alias_file.condition = alias_file_condition::read;
         }
         break;
     case file_read_status::unreadable:
-        // Kept aside by the first save, unless it reads before.
-        alias_file.unread = in_place;
-        alias_file.read_later = in_place;
-        if (tell) {
-            warn_unreadable_at_start(read_path, reason);
+        if (in_place) {
+            // Read again until it reads; never written over unread.
+            alias_file.condition = alias_file_condition::waiting_to_be_read;
+            if (tell) {
+                warn_unreadable_at_start(read_path, failure);
+            }
         }
         break;
     case file_read_status::read:
@@ -268,43 +324,78 @@ static void read_aliases_from(const std::string& read_path, bool in_place, bool 
         if (in_place) {
             alias_file.version = alias_file_version_record{stamp, hash_value(reading.hash)};
         }
-        if (!taking.whole || !alias_file_stream_read_whole(reading.stream)) {
-            alias_file.unread = in_place;
+        if (!taking.whole || (in_place && !alias_file_stream_read_whole(reading.stream))) {
+            alias_file.condition = in_place ? alias_file_condition::read_in_part : alias_file_condition::read_elsewhere;
+        } else {
+            alias_file.condition = in_place ? alias_file_condition::read : alias_file_condition::read_elsewhere;
         }
         if (!taking.whole) {
             warn_loaded_in_part(read_path);
         }
         break;
     }
+    return status;
 }
 
-static void read_aliases(const alias_pair_sink_record& given_sink) {
+// The start's recovery and its first read, as one step for every other
+// client: they run under the save lock, so that two clients that start
+// together never recover at once and a start never runs between another
+// client's keep-aside and its replace. A file that is gone when it is read
+// (another client moved it) is looked for again. When the lock stays taken
+// by another client past the start's wait, nothing is recovered: alias.txt
+// alone is read.
+static void read_aliases(const alias_pair_sink_record& given_sink, file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
-    recovery_record recovery;
-    recover_interrupted_saves(recovery);
-    if (!recovery.told.empty()) {
-        warn_recovered_at_start(recovery.told);
+    const file_ops_record* ops = alias_file.ops;
+    void* lock = nullptr;
+    file_lock_outcome locked = ops->lock_file((alias_file.path + ".lock").c_str(), waits, &lock);
+    struct unlock_at_end_record {
+        const file_ops_record* ops;
+        void* lock;
+        ~unlock_at_end_record() {
+            if (lock) {
+                ops->unlock_file(lock);
+            }
+        }
+    } unlock_at_end = {ops, lock};
+    for (int look = 1;; ++look) {
+        recovery_record recovery;
+        if (locked != file_lock_outcome::held_by_another) {
+            if (look == 1) {
+                tell_untold_kept_files(recovery);
+            }
+            recover_interrupted_saves(recovery, waits);
+        }
+        if (!recovery.told.empty()) {
+            warn_recovered_at_start(recovery.told, recovery.marks);
+        }
+        bool in_place = recovery.read_path.empty();
+        file_read_status status = read_aliases_from(in_place ? alias_file.path : recovery.read_path, in_place,
+                                                    recovery.read_cut, given_sink, true, waits);
+        if (in_place || status == file_read_status::read || look == 3) {
+            if (!in_place && status != file_read_status::read) {
+                // Nothing was read and alias.txt was not looked at: it waits.
+                alias_file.condition = ops->file_exists(alias_file.path.c_str())
+                                           ? alias_file_condition::waiting_to_be_read
+                                           : alias_file_condition::read;
+            }
+            return;
+        }
+        // The leftover went between the look and the read: look again.
     }
-    bool in_place = recovery.read_path.empty();
-    alias_file.read_elsewhere = !in_place;
-    read_aliases_from(in_place ? alias_file.path : recovery.read_path, in_place, recovery.read_cut, given_sink,
-                      true, file_wait::start);
 }
 
 bool alias_file_waits_to_be_read() {
-    const alias_file_state_record& alias_file = alias_file_state();
-    return alias_file.read_later && alias_file.unread;
+    return alias_file_state().condition == alias_file_condition::waiting_to_be_read;
 }
 
-bool read_alias_file_again(const alias_pair_sink_record& sink) {
+bool read_alias_file_again(const alias_pair_sink_record& sink, file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
     if (!alias_file_waits_to_be_read()) {
         return false;
     }
-    alias_file.unread = false;
-    alias_file.read_later = false;
     try {
-        read_aliases_from(alias_file.path, true, false, sink, false, file_wait::brief);
+        read_aliases_from(alias_file.path, true, false, sink, false, waits);
     } catch (...) {
         // Memory ran out part way: the file waits no more; the first save
         // keeps it aside, and says where.
@@ -312,20 +403,24 @@ bool read_alias_file_again(const alias_pair_sink_record& sink) {
         return false;
     }
     // Still unreadable: it waits again.
-    return !alias_file.read_later;
+    return !alias_file_waits_to_be_read();
 }
 
 void keep_alias_file_aside_at_next_save() {
     alias_file_state_record& alias_file = alias_file_state();
-    alias_file.unread = true;
+    alias_file.condition = alias_file_condition::read_in_part;
     warn_loaded_in_part(alias_file.path);
+}
+
+void keep_alias_file_aside_for_changes_in_both() {
+    alias_file_state().condition = alias_file_condition::read_over_changes;
 }
 
 void read_alias_file(const char* data_directory, const alias_pair_sink_record& sink) {
     alias_file_state_record& alias_file = alias_file_state();
-    alias_file.unread = false;
-    alias_file.read_elsewhere = false;
-    alias_file.read_later = false;
+    alias_file.condition = alias_file_condition::no_file;
+    alias_file.lock_failure_told = false;
+    set_user_notice_told_handler(&remove_told_marks);
     alias_file.byte_order_mark = false;
     alias_file.version = alias_file_version_record{};
     alias_file.kept_temporary_files.clear();
@@ -335,13 +430,17 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
     }
     try {
         alias_file.path = std::string(data_directory) + "alias.txt";
-        read_aliases(sink);
+        alias_file.condition = alias_file_condition::read;
+        file_wait_budget_record waits = start_wait_budget();
+        read_aliases(sink, waits);
     } catch (...) {
         // Memory ran out part way: the start goes on with what is in, and
         // a save must not write over aliases the sink lacks.
         if (!alias_file.path.empty()) {
-            alias_file.unread = true;
-            warn_unreadable_at_start(alias_file.path, not_enough_memory_text);
+            alias_file.condition = alias_file_condition::read_in_part;
+            file_failure_record failure;
+            failure.kind = file_failure_kind::out_of_memory;
+            warn_unreadable_at_start(alias_file.path, failure);
         }
     }
 }

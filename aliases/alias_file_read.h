@@ -8,6 +8,7 @@
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_stream.h"
 #include "host_api/host_interface.h"
+#include "platform/file_wait.h"
 
 // Reads the alias file of data_directory (the directory string followed
 // directly by "alias.txt") and hands every alias in it to sink. First it
@@ -36,8 +37,17 @@ bool alias_file_waits_to_be_read();
 // would not be written back byte for byte, as at start. False, too, when
 // memory ran out part way: the pairs handed are not to be used, and the
 // file is kept aside. Never throws.
-bool read_alias_file_again(const alias_pair_sink_record& sink);
+// Waits for a file another program holds only as long as waits lasts (on
+// the host's thread: host_call_wait_budget(), about 70 ms, shared with the
+// save that follows).
+bool read_alias_file_again(const alias_pair_sink_record& sink, file_wait_budget_record& waits);
 
 // The aliases read again could not all be kept (memory ran out): the first
 // save keeps the file aside instead of writing over it.
 void keep_alias_file_aside_at_next_save();
+
+// The file was read late, and the session had changed aliases of names it
+// also holds: the session's aliases stay in the table, and the first save
+// keeps the file aside, telling why, so that its texts of those names stay
+// on the disk.
+void keep_alias_file_aside_for_changes_in_both();

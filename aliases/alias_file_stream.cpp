@@ -54,6 +54,10 @@ void alias_file_stream_filled(alias_file_stream_record& stream, size_t got) {
     bool last = got == 0;
     stream.end += got;
     if (stream.text_ended) {
+        // Bytes after a 0x1A are what a save would not write back.
+        if (got > 0 && stream.end_of_text_seen) {
+            stream.whole = false;
+        }
         stream.begin = stream.end;
         return;
     }
@@ -77,9 +81,11 @@ void alias_file_stream_filled(alias_file_stream_record& stream, size_t got) {
     bool text_ended = false;
     size_t taken = visit_alias_pairs(piece, last, &take_and_check_pair, &taking, &text_ended);
     if (text_ended) {
-        // The bytes from the 0x1A on are what a save would not write back.
+        // A 0x1A as the last byte, after the last pair and blank lines, is
+        // harmless; anything after it is not (the next reads tell).
         stream.text_ended = true;
-        stream.whole = false;
+        stream.end_of_text_seen = true;
+        stream.whole = stream.whole && read_whole(taking.check);
     } else if (last) {
         stream.text_ended = true;
         stream.whole = stream.whole && read_whole(taking.check);

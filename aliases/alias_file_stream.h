@@ -26,6 +26,7 @@ struct alias_file_stream_record {
     bool started = false;          // the byte-order mark was looked for
     bool byte_order_mark = false;  // the file began with one
     bool text_ended = false;  // a 0x1A ended the text, or the file ended
+    bool end_of_text_seen = false;  // a 0x1A ended it
     bool whole = true;        // every byte so far was kept and would be written back
     alias_pair_sink_record sink;
 };

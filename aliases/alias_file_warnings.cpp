@@ -7,7 +7,7 @@ namespace {
 // Posts the text for the end of the work. When memory runs out while the
 // text is made, the fallback still says what happened, without the details.
 template <typename compose_fn>
-void tell(compose_fn compose, const char* fallback) {
+void tell(compose_fn compose, const char* fallback, const std::string& marks = std::string()) {
     std::string text;
     try {
         text = compose();
@@ -15,15 +15,35 @@ void tell(compose_fn compose, const char* fallback) {
         post_user_notice(notice_kind::warning, fallback);
         return;
     }
-    post_user_notice(notice_kind::warning, text, fallback);
+    if (marks.empty()) {
+        post_user_notice(notice_kind::warning, text, fallback);
+    } else {
+        post_user_notice_until_told(notice_kind::warning, text, marks, fallback);
+    }
 }
 
 }  // namespace
 
-void warn_save_failed(const std::string& path, const std::string& reason) {
+std::string describe_file_failure(const file_failure_record& failure) {
+    switch (failure.kind) {
+    case file_failure_kind::lock_held:
+        return "Another client is saving alias.txt right now (it holds\n" + failure.path +
+               ").\nTry the change again in a moment.";
+    case file_failure_kind::out_of_memory:
+        return not_enough_memory_text;
+    case file_failure_kind::no_temporary_folder:
+        return "There is no folder for temporary files.";
+    case file_failure_kind::system:
+        break;
+    }
+    std::string text = alias_file_state().ops->error_code_text(failure.system_code);
+    return text.empty() ? "The system gave no reason." : text;
+}
+
+void warn_save_failed(const std::string& path, const file_failure_record& failure) {
     tell(
         [&] {
-            return "The aliases could not be saved to the file\n" + path + "\n\n" + reason +
+            return "The aliases could not be saved to the file\n" + path + "\n\n" + describe_file_failure(failure) +
                    "\n\nYour changes are kept in the client and will be saved with the next "
                    "change and when the client closes.";
         },
@@ -34,7 +54,37 @@ void warn_save_failed(const std::string& path, const std::string& reason) {
 
 const char not_enough_memory_text[] = "There is not enough memory.";
 
-void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside) {
+void warn_saved_without_lock(const std::string& lock_path, const file_failure_record& failure) {
+    tell(
+        [&] {
+            return "The save lock\n" + lock_path + "\ncould not be made: " + describe_file_failure(failure) +
+                   "\n\nA folder, a link or another program's file of that name, or a folder that takes no "
+                   "new files, keeps it from being made. The aliases were saved without it: while it "
+                   "cannot be made, two clients that save at the same moment may write over each other's "
+                   "change. Remove or rename that file to end this.";
+        },
+        "The save lock alias.txt.lock could not be made; the aliases were saved without it, so two "
+        "clients that save at the same moment may write over each other's change.");
+}
+
+kept_aside_reason kept_aside_reason_of(alias_file_condition condition) {
+    switch (condition) {
+    case alias_file_condition::read_in_part:
+        return kept_aside_reason::not_read_whole;
+    case alias_file_condition::waiting_to_be_read:
+        return kept_aside_reason::held_at_start;
+    case alias_file_condition::read_over_changes:
+        return kept_aside_reason::changed_in_both;
+    case alias_file_condition::no_file:
+    case alias_file_condition::read:
+    case alias_file_condition::read_elsewhere:
+        break;
+    }
+    return kept_aside_reason::changed_by_another_program;
+}
+
+void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside,
+                     const std::string& mark) {
     tell(
         [&] {
             std::string what;
@@ -45,18 +95,28 @@ void warn_kept_aside(kept_aside_reason reason, const std::string& path, const st
             case kept_aside_reason::not_read_whole:
                 what = "The file\n" + path + "\nholds text that the client could not read as aliases.";
                 break;
+            case kept_aside_reason::held_at_start:
+                what = "The file\n" + path + "\ncould not be read when the client started (another program "
+                       "held it) and has not been read since.";
+                break;
+            case kept_aside_reason::changed_in_both:
+                what = "The file\n" + path + "\nwas read only after you had changed some of its aliases "
+                       "in the client; your changes were kept, and its own texts of those aliases are in "
+                       "the kept file.";
+                break;
             }
             return what + "\n\nIt was kept as\n" + aside +
                    "\nbefore the client's aliases were saved.";
         },
         "A version of alias.txt was kept aside under a name beginning with alias.txt.unread before "
-        "the aliases were saved.");
+        "the aliases were saved.",
+        mark);
 }
 
-void warn_unreadable_at_start(const std::string& path, const std::string& reason) {
+void warn_unreadable_at_start(const std::string& path, const file_failure_record& failure) {
     tell(
         [&] {
-            return "The aliases could not be read from the file\n" + path + "\n\n" + reason +
+            return "The aliases could not be read from the file\n" + path + "\n\n" + describe_file_failure(failure) +
                    "\n\nThe client starts without them and reads the file again with each command "
                    "and when the page is shown; once it can, its aliases come back. The file is not "
                    "written over: if it still cannot be read when an alias is changed, it is kept "
@@ -95,9 +155,9 @@ std::string describe_kept_aside_at_start(start_aside_reason reason, const std::s
     return what + "\nIt was kept as\n" + aside;
 }
 
-std::string describe_left_in_place(const std::string& path, const std::string& reason) {
+std::string describe_left_in_place(const std::string& path, const file_failure_record& failure) {
     return "The file\n" + path + "\nwhich a save that was cut short had left, could not be kept aside: " +
-           reason + "\nIt was left as it is.";
+           describe_file_failure(failure) + "\nIt was left as it is.";
 }
 
 std::string describe_newer_read(const std::string& path) {
@@ -105,7 +165,17 @@ std::string describe_newer_read(const std::string& path) {
            "written; it is now alias.txt.";
 }
 
-void warn_recovered_at_start(const std::vector<std::string>& parts) {
+std::string describe_moved_into_place(const std::string& path) {
+    return "alias.txt was missing. The file\n" + path + "\nwhich a save that was cut short had written whole, "
+           "is now alias.txt.";
+}
+
+std::string describe_untold_kept_file(const std::string& kept) {
+    return "A version of alias.txt was kept as\n" + kept +
+           "\nbefore a save, by a client that was closed before it could tell you.";
+}
+
+void warn_recovered_at_start(const std::vector<std::string>& parts, const std::string& marks) {
     tell(
         [&] {
             std::string text = "The last save of the aliases did not finish.";
@@ -115,21 +185,31 @@ void warn_recovered_at_start(const std::vector<std::string>& parts) {
             return text + "\n\nNo file was written over.";
         },
         "The last save of the aliases did not finish. The files it left were kept aside under "
-        "names beginning with alias.txt.unread; no file was written over.");
+        "names beginning with alias.txt.unread; no file was written over.",
+        marks);
 }
 
-void warn_saved_to_recovery_file(const std::string& path, const std::string& reason,
-                                 const std::string& recovery_path, const std::string& recovery_reason) {
+void warn_saved_to_recovery_file(const std::string& path, const file_failure_record& failure,
+                                 const std::string& recovery_path, const file_failure_record& recovery_failure,
+                                 bool with_file) {
     tell(
         [&] {
-            std::string text = "The aliases could not be saved to the file\n" + path + "\n\n" + reason;
+            std::string text =
+                "The aliases could not be saved to the file\n" + path + "\n\n" + describe_file_failure(failure);
             if (recovery_path.empty()) {
-                return text + "\n\nThey could not be written to a recovery file either: " + recovery_reason +
-                       "\n\nThe changes made since the last save are lost.";
+                return text + "\n\nThey could not be written to a recovery file either: " +
+                       describe_file_failure(recovery_failure) + "\n\nThe changes made since the last save are lost.";
             }
-            return text + "\n\nThey were written instead to the file\n" + recovery_path +
-                   "\n\nTo bring them back, close the client and put that file in place of "
-                   "alias.txt (keep a copy of the old alias.txt if you want it).";
+            text += "\n\nThey were written instead to the file\n" + recovery_path;
+            if (with_file) {
+                return text + "\nwhich holds every alias: those alias.txt holds now, with your changes over "
+                              "them.\n\nTo bring them back, close the client and put that file in place of "
+                              "alias.txt (keep a copy of the old alias.txt if you want it).";
+            }
+            return text + "\nwhich holds the client's aliases only: alias.txt could not be read to add its "
+                          "own.\n\nTo bring them back, close the client and copy the aliases you miss from "
+                          "that file into alias.txt; putting it in place of alias.txt would lose the aliases "
+                          "that only alias.txt holds.";
         },
         "The aliases could not be saved to alias.txt when the client closed. They were written to a "
         "recovery file in your folder for temporary files, if it could be written.");

@@ -7,23 +7,40 @@
 #include <string>
 #include <vector>
 
+#include "aliases/alias_file.h"
+
 // The reason when memory ran out.
 extern const char not_enough_memory_text[];
 
-// A save that failed, with the system's reason. The store tells only the
-// first of a run of failures: the user knows already of the later ones.
-void warn_save_failed(const std::string& path, const std::string& reason);
+// What failed, in words: the system's reason, or what the failure means
+// for the user (another client saving, memory). May throw std::bad_alloc.
+std::string describe_file_failure(const file_failure_record& failure);
+
+// A save that failed, with what failed. The store tells only the first of a
+// run of failures: the user knows already of the later ones.
+void warn_save_failed(const std::string& path, const file_failure_record& failure);
+
+// The save lock could not be made (its name is a folder, a link, another
+// program's file, or the folder refuses it): the save went on without it.
+void warn_saved_without_lock(const std::string& lock_path, const file_failure_record& failure);
 
 enum class kept_aside_reason {
     changed_by_another_program,  // alias.txt is not the version last read or written
     not_read_whole,              // the start's read left out some of its bytes
+    held_at_start,               // another program held it at start, and it was never read
+    changed_in_both,             // read late, with aliases the session had changed too
 };
+// The kept-aside reason for a file of that condition (a file as last seen
+// that another program changed gives changed_by_another_program).
+kept_aside_reason kept_aside_reason_of(alias_file_condition condition);
 // A file moved to aside (the name really made) before the save that
 // followed; path is where it was.
-void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside);
+// mark: the record that stays on the disk until the box is shown, or empty.
+void warn_kept_aside(kept_aside_reason reason, const std::string& path, const std::string& aside,
+                     const std::string& mark);
 
 // alias.txt exists but could not be read at start.
-void warn_unreadable_at_start(const std::string& path, const std::string& reason);
+void warn_unreadable_at_start(const std::string& path, const file_failure_record& failure);
 
 // Memory ran out while the start took in the aliases: some of them are in.
 void warn_loaded_in_part(const std::string& path);
@@ -38,11 +55,18 @@ enum class start_aside_reason {
 };
 std::string describe_kept_aside_at_start(start_aside_reason reason, const std::string& path,
                                          const std::string& aside);
-std::string describe_left_in_place(const std::string& path, const std::string& reason);
+std::string describe_left_in_place(const std::string& path, const file_failure_record& failure);
 std::string describe_newer_read(const std::string& path);
-void warn_recovered_at_start(const std::vector<std::string>& parts);
+// A whole temporary file moved into the place of a missing alias.txt.
+std::string describe_moved_into_place(const std::string& path);
+// A kept-aside file that a client killed before its box never named.
+std::string describe_untold_kept_file(const std::string& kept);
+// marks: the records cleared once the box is shown, one path a line.
+void warn_recovered_at_start(const std::vector<std::string>& parts, const std::string& marks);
 
-// The save at stop failed too: the table went to recovery_path instead, or,
-// when recovery_path is empty, nowhere.
-void warn_saved_to_recovery_file(const std::string& path, const std::string& reason,
-                                 const std::string& recovery_path, const std::string& recovery_reason);
+// The save at stop failed too: the aliases went to recovery_path instead,
+// or, when recovery_path is empty, nowhere. with_file: the recovery file
+// holds what alias.txt held as well as the session's aliases.
+void warn_saved_to_recovery_file(const std::string& path, const file_failure_record& failure,
+                                 const std::string& recovery_path, const file_failure_record& recovery_failure,
+                                 bool with_file);

@@ -3,11 +3,14 @@
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_hash.h"
+#include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/text_copy.h"
 #include "platform/file_ops.h"
 
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 // The lines go to the file a chunk of this size at a time, so that a save
@@ -22,8 +25,8 @@ struct chunk_writer_record {
     char* at;
     char* end;
     bool failed;
-    std::string reason;     // of the write that failed
-    byte_hash_record hash;  // of every byte written
+    unsigned long failed_code;  // of the write that failed
+    byte_hash_record hash;      // of every byte written
 };
 
 }  // namespace
@@ -35,7 +38,7 @@ static void write_chunk(chunk_writer_record& writer) {
         add_hash_bytes(writer.hash, writer.begin, size);
         writer.failed = !ops->write_file(writer.file, writer.begin, size);
         if (writer.failed) {
-            writer.reason = ops->last_error_text();
+            writer.failed_code = ops->last_error_code();
         }
     }
     writer.at = writer.begin;
@@ -100,9 +103,11 @@ struct temporary_file_record {
     alias_file_version_record version;  // of the bytes written
 };
 
-// A step of the save failed: the reason, taken at the failing call.
+// A step of the save failed: what failed, taken at the failing call, and
+// the waits the save may still make.
 struct save_failure_record {
-    std::string reason;
+    file_failure_record failure;
+    file_wait_budget_record* waits;
 };
 
 }  // namespace
@@ -120,7 +125,7 @@ static bool create_temporary_file(temporary_file_record& temporary, save_failure
             return true;
         }
         if (!name_taken) {
-            failure.reason = ops->last_error_text();
+            failure.failure = file_failure(file_operation::create, temporary.path);
             return false;
         }
     }
@@ -133,14 +138,15 @@ static bool write_temporary_file(temporary_file_record& temporary, const alias_l
     const file_ops_record* ops = alias_file_state().ops;
     std::vector<char> chunk(save_chunk_bytes);
     chunk_writer_record writer = {temporary.file, chunk.data(), chunk.data(), chunk.data() + save_chunk_bytes,
-                                  false, std::string(), byte_hash_record{}};
+                                  false, 0, byte_hash_record{}};
     write_alias_lines(writer, aliases, alias_file_state().byte_order_mark);
     if (writer.failed) {
-        failure.reason = writer.reason;
+        failure.failure = file_failure(file_operation::write, temporary.path);
+        failure.failure.system_code = writer.failed_code;
         return false;
     }
     if (!ops->flush_file(temporary.file)) {
-        failure.reason = ops->last_error_text();
+        failure.failure = file_failure(file_operation::flush, temporary.path);
         return false;
     }
     temporary.version = alias_file_version_record{ops->stamp_open_file(temporary.file), hash_value(writer.hash)};
@@ -156,7 +162,7 @@ struct hashing_sink_record {
 
 }  // namespace
 
-alias_file_check check_alias_file(std::string* reason) {
+alias_file_check check_alias_file(file_failure_record* failure, file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
     file_stamp_record now = ops->stamp_file(alias_file.path.c_str());
@@ -179,12 +185,11 @@ alias_file_check check_alias_file(std::string* reason) {
         },
     };
     file_stamp_record read{false, 0, 0};
-    // A save runs on the host's thread: brief waits only.
-    switch (ops->read_file(alias_file.path.c_str(), sink, &read, file_wait::brief)) {
+    switch (ops->read_file(alias_file.path.c_str(), sink, &read, waits)) {
     case file_read_status::missing:
         return alias_file_check::gone;
     case file_read_status::unreadable:
-        *reason = ops->last_error_text();
+        *failure = file_failure(file_operation::read, alias_file.path);
         return alias_file_check::unreadable;
     case file_read_status::read:
         break;
@@ -194,14 +199,24 @@ alias_file_check check_alias_file(std::string* reason) {
     return same ? alias_file_check::as_last_seen : alias_file_check::changed;
 }
 
+// Whether alias.txt holds what the table lacks, whatever its stamp says.
+static bool table_lacks_part_of_file() {
+    alias_file_condition condition = alias_file_state().condition;
+    return condition == alias_file_condition::read_in_part || condition == alias_file_condition::waiting_to_be_read ||
+           condition == alias_file_condition::read_over_changes;
+}
+
 // Operation 5: alias.txt is kept aside when the table would not write it back:
-// its start left some of it out, or another program changed it since. True
-// when alias.txt can be replaced; *moved_aside when it was moved.
+// the session does not hold all of it (what the session knows of it says
+// so, and why), or another program changed it since. True when alias.txt
+// can be replaced; *moved_aside when it was moved.
 static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_record& failure) {
     alias_file_state_record& alias_file = alias_file_state();
     *moved_aside = false;
-    // A file the start did not read whole is kept aside whatever it holds now.
-    alias_file_check check = alias_file.unread ? alias_file_check::changed : check_alias_file(&failure.reason);
+    bool not_all_in_table = table_lacks_part_of_file();
+    // Such a file is kept aside whatever it holds now.
+    alias_file_check check =
+        not_all_in_table ? alias_file_check::changed : check_alias_file(&failure.failure, *failure.waits);
     if (check == alias_file_check::unreadable) {
         return false;  // what it holds is not known: it is not written over
     }
@@ -209,17 +224,19 @@ static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_re
         return true;
     }
     std::string aside;
-    if (check == alias_file_check::changed && !keep_aside(alias_file.path, &aside, &failure.reason)) {
+    std::string mark;
+    if (check == alias_file_check::changed &&
+        !keep_aside(alias_file.path, &aside, &mark, &failure.failure, *failure.waits)) {
         return false;
     }
     *moved_aside = !aside.empty();
     if (*moved_aside) {
-        // Told at start as unreadable, it is told again: only now is its name known.
-        warn_kept_aside(alias_file.unread ? kept_aside_reason::not_read_whole
-                                          : kept_aside_reason::changed_by_another_program,
-                        alias_file.path, aside);
+        // Told at start already, it is told again: only now is its name known.
+        warn_kept_aside(not_all_in_table ? kept_aside_reason_of(alias_file.condition)
+                                         : kept_aside_reason::changed_by_another_program,
+                        alias_file.path, aside, mark);
     }
-    alias_file.unread = false;
+    alias_file.condition = alias_file_condition::read;
     return true;
 }
 
@@ -254,13 +271,21 @@ static void remove_kept_temporary_files() {
     alias_file.kept_temporary_files.clear();
 }
 
-static bool save_failed(std::string* failure, const std::string& reason) {
+static bool save_failed(file_failure_record* failure, const file_failure_record& failed) {
     try {
-        *failure = reason.empty() ? "The system gave no reason." : reason;
+        *failure = failed;
     } catch (...) {
-        // The user is told without it.
+        failure->operation = failed.operation;
+        failure->kind = failed.kind;
+        failure->system_code = failed.system_code;  // told without the path
     }
     return false;
+}
+
+static file_failure_record out_of_memory_failure() {
+    file_failure_record failure;
+    failure.kind = file_failure_kind::out_of_memory;
+    return failure;
 }
 
 namespace {
@@ -292,11 +317,24 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     // From the check to the replace no other client's save may come in
     // between: its replace there would be written over unseen.
     save_lock_record lock;
-    lock.held = ops->lock_file((alias_file.path + ".lock").c_str());
-    if (!lock.held) {
-        failure.reason = ops->last_error_text();
+    std::string lock_path = alias_file.path + ".lock";
+    switch (ops->lock_file(lock_path.c_str(), *failure.waits, &lock.held)) {
+    case file_lock_outcome::taken:
+        alias_file.lock_failure_told = false;
+        break;
+    case file_lock_outcome::held_by_another:
+        failure.failure = file_failure(file_operation::lock, lock_path);
+        failure.failure.kind = file_failure_kind::lock_held;
         close_failed_temporary_file(temporary, true, false);
         return false;
+    case file_lock_outcome::cannot_be_made:
+        // No wait helps: rather than never saving, the save goes on
+        // without the lock, once the user has been told what that risks.
+        if (!alias_file.lock_failure_told) {
+            warn_saved_without_lock(lock_path, file_failure(file_operation::lock, lock_path));
+            alias_file.lock_failure_told = true;
+        }
+        break;
     }
     bool moved_aside = false;
     if (!keep_alias_file_aside_when_needed(&moved_aside, failure)) {
@@ -305,8 +343,8 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     }
     // Operation 6, while the file is still held: no other program's start takes
     // it for a leftover in between.
-    if (!ops->replace_file(temporary.path.c_str(), alias_file.path.c_str())) {
-        failure.reason = ops->last_error_text();
+    if (!ops->replace_file(temporary.path.c_str(), alias_file.path.c_str(), *failure.waits)) {
+        failure.failure = file_failure(file_operation::replace, alias_file.path);
         close_failed_temporary_file(temporary, true, moved_aside);
         return false;
     }
@@ -316,38 +354,141 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     // Operation 7: the replace, too, must be on the disk before the change counts.
     ops->flush_directory(alias_file.path.c_str());
     alias_file.version = temporary.version;
+    alias_file.condition = alias_file_condition::read;
     remove_kept_temporary_files();
     return true;
 }
 
-bool write_alias_file(const alias_record* const* records, size_t count, std::string* failure) {
+bool write_alias_file(const alias_record* const* records, size_t count, file_failure_record* failure,
+                      file_wait_budget_record& waits) {
     if (alias_file_state().path.empty()) {
         return false;
     }
     temporary_file_record temporary;
-    save_failure_record failed;
+    save_failure_record failed{file_failure_record{}, &waits};
     try {
         if (!save_to_alias_file(alias_lines_record{records, count}, temporary, failed)) {
-            return save_failed(failure, failed.reason);
+            return save_failed(failure, failed.failure);
         }
     } catch (...) {
         // Memory ran out part way: alias.txt is as it was.
         if (temporary.file) {
             close_failed_temporary_file(temporary, false, false);
         }
-        return save_failed(failure, not_enough_memory_text);
+        return save_failed(failure, out_of_memory_failure());
     }
     return true;
 }
 
+namespace {
+
+// What alias.txt holds now, kept for the recovery file at stop.
+struct file_pairs_record {
+    std::vector<std::pair<std::string, std::string>> pairs;
+};
+
+}  // namespace
+
+static bool keep_file_pair(void* context, const alias_line_pair_record& pair) {
+    static_cast<file_pairs_record*>(context)->pairs.emplace_back(std::string(pair.name), std::string(pair.expansion));
+    return true;
+}
+
+// Reads alias.txt as it is now; false when it cannot be read (a missing
+// file reads as none).
+static bool read_file_pairs(file_pairs_record& file, file_wait_budget_record& waits) {
+    const alias_file_state_record& alias_file = alias_file_state();
+    alias_file_stream_record stream;
+    start_alias_file_stream(stream, alias_pair_sink_record{&file, &keep_file_pair});
+    file_read_sink_record sink = {
+        &stream,
+        [](void* context, size_t* room) {
+            return alias_file_stream_room(*static_cast<alias_file_stream_record*>(context), room);
+        },
+        [](void* context, size_t got) {
+            alias_file_stream_filled(*static_cast<alias_file_stream_record*>(context), got);
+        },
+    };
+    file_stamp_record stamp{false, 0, 0};
+    file_read_status status = alias_file.ops->read_file(alias_file.path.c_str(), sink, &stamp, waits);
+    return status != file_read_status::unreadable;
+}
+
+// A name with ASCII A-Z folded to a-z, every other byte as it is: two names
+// that alias_name_equal finds equal fold to the same string.
+static std::string folded_name(const char* name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
 bool write_recovery_file(const alias_record* const* records, size_t count, std::string* recovery_path,
-                         std::string* failure) {
+                         file_failure_record* failure, bool* with_file, file_wait_budget_record& waits) {
     const file_ops_record* ops = alias_file_state().ops;
     temporary_file_record recovery;
+    *with_file = false;
     try {
+        // Every alias the user has: alias.txt's first, but for those of a
+        // name the session has, then the session's, as the start merges a
+        // file it reads late; putting it in place of alias.txt loses nothing.
+        // alias.txt as last seen (or gone) holds nothing the table lacks:
+        // the table alone is every alias, and a merge would bring back what
+        // the session deleted.
+        file_pairs_record file;
+        file_failure_record unread;
+        alias_file_check check = alias_file_check::gone;
+        if (!alias_file_state().path.empty()) {
+            check = check_alias_file(&unread, waits);
+            if (check == alias_file_check::as_last_seen && table_lacks_part_of_file()) {
+                check = alias_file_check::changed;
+            }
+        }
+        switch (check) {
+        case alias_file_check::as_last_seen:
+        case alias_file_check::gone:
+            *with_file = true;
+            break;
+        case alias_file_check::changed:
+            *with_file = read_file_pairs(file, waits);
+            break;
+        case alias_file_check::unreadable:
+            break;
+        }
+        std::unordered_set<std::string> table_names;
+        if (!file.pairs.empty()) {
+            table_names.reserve(count);
+            for (size_t i = 0; i < count; ++i) {
+                table_names.insert(folded_name(records[i]->name));
+            }
+        }
+        std::vector<alias_record> merged_records;
+        std::vector<const alias_record*> merged;
+        merged_records.reserve(file.pairs.size());
+        for (const auto& pair : file.pairs) {
+            if (table_names.count(folded_name(pair.first.c_str())) == 0) {
+                alias_record record{};
+                record.name = const_cast<char*>(pair.first.c_str());
+                record.expansion = const_cast<char*>(pair.second.c_str());
+                merged_records.push_back(record);
+            }
+        }
+        merged.reserve(merged_records.size() + count);
+        for (const alias_record& record : merged_records) {
+            merged.push_back(&record);
+        }
+        merged.insert(merged.end(), records, records + count);
+        if (merged.empty()) {
+            return true;  // nothing to keep: no empty file is written
+        }
         std::string folder = ops->temporary_directory();
         if (folder.empty()) {
-            return save_failed(failure, "There is no folder for temporary files.");
+            file_failure_record none;
+            none.kind = file_failure_kind::no_temporary_folder;
+            return save_failed(failure, none);
         }
         unsigned long process = ops->process_id();
         for (unsigned long n = 1; !recovery.file; ++n) {
@@ -355,16 +496,16 @@ bool write_recovery_file(const alias_record* const* records, size_t count, std::
             bool name_taken = false;
             recovery.file = ops->create_new_file(recovery.path.c_str(), &name_taken);
             if (!recovery.file && !name_taken) {
-                return save_failed(failure, ops->last_error_text());
+                return save_failed(failure, file_failure(file_operation::create, recovery.path));
             }
         }
-        save_failure_record failed;
-        bool written = write_temporary_file(recovery, alias_lines_record{records, count}, failed);
+        save_failure_record failed{file_failure_record{}, &waits};
+        bool written = write_temporary_file(recovery, alias_lines_record{merged.data(), merged.size()}, failed);
         ops->close_file(recovery.file);
         recovery.file = nullptr;
         if (!written) {
             ops->remove_file(recovery.path.c_str());
-            return save_failed(failure, failed.reason);
+            return save_failed(failure, failed.failure);
         }
         *recovery_path = recovery.path;
     } catch (...) {
@@ -372,7 +513,7 @@ bool write_recovery_file(const alias_record* const* records, size_t count, std::
             ops->close_file(recovery.file);
             ops->remove_file(recovery.path.c_str());
         }
-        return save_failed(failure, not_enough_memory_text);
+        return save_failed(failure, out_of_memory_failure());
     }
     return true;
 }

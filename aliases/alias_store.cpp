@@ -46,6 +46,8 @@ bool destroy_when_told = false;
 
 }  // namespace
 
+static bool save_table(file_wait_budget_record& waits);
+
 void watch_alias_table(alias_table_watcher_fn watcher) {
     table_watcher = watcher;
 }
@@ -139,12 +141,16 @@ static bool keep_pair(void* context, const alias_line_pair_record& pair) {
 }
 
 // The file's aliases that go ahead of the session's: all but those of a
-// name the session has, whose alias is the later change.
-static alias_pairs not_in_table(const alias_pairs& pairs) {
+// name the session has, whose alias is the later change. *differ when the
+// file holds another text for such a name.
+static alias_pairs not_in_table(const alias_pairs& pairs, bool* differ) {
     alias_pairs kept;
     for (const auto& pair : pairs) {
-        if (!find_alias(pair.first.c_str())) {
+        const alias_record* in_table = find_alias(pair.first.c_str());
+        if (!in_table) {
             kept.push_back(pair);
+        } else if (pair.second != in_table->expansion || pair.first != in_table->name) {
+            *differ = true;
         }
     }
     return kept;
@@ -156,7 +162,7 @@ struct caught_up_record {
     // nothing: a save would first have to keep it aside, which the same
     // hold prevents, after waiting for it once more.
     bool held = false;
-    std::string reason;  // the system's, for the read
+    file_failure_record failure;  // of the read
 };
 
 // Step 1: alias.txt, which the start could not read, is read again (short
@@ -164,23 +170,29 @@ struct caught_up_record {
 // table's. The host hears of the new order: every record is unregistered,
 // then all are registered in the table's order. Not from inside a call
 // out, whose change is still being told: the next change catches up.
-static caught_up_record catch_up_with_file(told_change_record& told) {
+static caught_up_record catch_up_with_file(told_change_record& told, file_wait_budget_record& waits) {
     caught_up_record caught_up;
     if (telling || !alias_file_waits_to_be_read()) {
         return caught_up;
     }
     alias_pairs pairs;
     alias_pair_sink_record sink = {&pairs, &keep_pair};
-    if (!read_alias_file_again(sink)) {
+    if (!read_alias_file_again(sink, waits)) {
         if (alias_file_waits_to_be_read()) {
-            const file_ops_record* ops = alias_file_state().ops;
-            caught_up.reason = ops->last_error_text();  // before another operation takes its place
-            caught_up.held = ops->file_held(alias_file_path().c_str());
+            // Before another operation takes its place.
+            caught_up.failure = file_failure(file_operation::read, alias_file_path());
+            caught_up.held = alias_file_state().ops->file_held(alias_file_path().c_str());
         }
         return caught_up;
     }
     try {
-        alias_pairs first = not_in_table(pairs);
+        bool differ = false;
+        alias_pairs first = not_in_table(pairs, &differ);
+        // The session's alias wins; the file's own text of that name is
+        // kept aside by the next save, with a box that names it.
+        if (differ) {
+            keep_alias_file_aside_for_changes_in_both();
+        }
         if (first.empty()) {
             return caught_up;
         }
@@ -211,10 +223,10 @@ static caught_up_record catch_up_with_file(told_change_record& told) {
 // Step 5 while another program holds alias.txt, unread: the change stays in
 // the table, the file lags it (the next change, or the stop, saves), and
 // the first of a run is told, as a failed save is.
-static void hold_up_save(const std::string& reason) {
+static void hold_up_save(const file_failure_record& failure) {
     change_unsaved = false;
     if (!file_lags) {
-        warn_save_failed(alias_file_path(), reason);
+        warn_save_failed(alias_file_path(), failure);
     }
     file_lags = true;
 }
@@ -290,7 +302,9 @@ static alias_change_outcome_record change_aliases(bool stop, make_fn make) noexc
             untold.reserve(untold.size() + 1);
         }
         told_change_record told;
-        caught_up_record caught_up = catch_up_with_file(told);
+        // One budget of waits for the whole change: the read again and the save.
+        file_wait_budget_record waits = host_call_wait_budget();
+        caught_up_record caught_up = catch_up_with_file(told, waits);
         if (stop) {
             save_lagging_aliases();
         }
@@ -314,9 +328,9 @@ static alias_change_outcome_record change_aliases(bool stop, make_fn make) noexc
             }
         } else if (changed && alias_table_exists()) {
             if (caught_up.held) {
-                hold_up_save(caught_up.reason);
+                hold_up_save(caught_up.failure);
             } else {
-                save_aliases();
+                save_table(waits);
             }
         }
     } catch (...) {
@@ -476,17 +490,16 @@ void load_aliases(const char* data_directory) {
     if (table_changed(told)) {
         tell_changes(told);
     }
-    if (alias_file_state().read_elsewhere) {
+    if (alias_file_state().condition == alias_file_condition::read_elsewhere) {
         save_aliases();
     }
 }
 
-
 // Writes the whole table. Only the first failure of a run is told; a save
 // that works ends the run.
-static bool write_table(std::string& failure) {
+static bool write_table(file_failure_record& failure, file_wait_budget_record& waits) {
     change_unsaved = false;
-    bool written = write_alias_file(alias_records(), alias_count(), &failure);
+    bool written = write_alias_file(alias_records(), alias_count(), &failure, waits);
     if (!written && !file_lags) {
         warn_save_failed(alias_file_path(), failure);
     }
@@ -494,14 +507,19 @@ static bool write_table(std::string& failure) {
     return written;
 }
 
-bool save_aliases() {
+static bool save_table(file_wait_budget_record& waits) {
     // Without a data directory there is no file to lag; without a table,
     // nothing to write over it.
     if (alias_file_path().empty() || !alias_table_exists()) {
         return false;
     }
-    std::string failure;
-    return write_table(failure);
+    file_failure_record failure;
+    return write_table(failure, waits);
+}
+
+bool save_aliases() {
+    file_wait_budget_record waits = host_call_wait_budget();
+    return save_table(waits);
 }
 
 bool alias_file_lags() {
@@ -513,16 +531,24 @@ void save_lagging_aliases() {
         return;
     }
     // The run of failures was told already: this one adds no box of its own.
-    std::string failure;
-    if (write_table(failure)) {
+    file_failure_record failure;
+    file_wait_budget_record save_waits = host_call_wait_budget();
+    if (write_table(failure, save_waits)) {
         return;
     }
-    // The last chance: the table goes next. It goes to a file of its own in
-    // the temporary folder, and one notice names it.
+    // The last chance: the table goes next. Every alias, the file's with the
+    // session's, goes to a file of its own in the temporary folder, and one
+    // notice names it.
     std::string recovery_path;
-    std::string recovery_failure;
-    write_recovery_file(alias_records(), alias_count(), &recovery_path, &recovery_failure);
-    warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure);
+    file_failure_record recovery_failure;
+    bool with_file = false;
+    file_wait_budget_record waits = host_call_wait_budget();
+    bool written = write_recovery_file(alias_records(), alias_count(), &recovery_path, &recovery_failure,
+                                       &with_file, waits);
+    if (written && recovery_path.empty()) {
+        return;  // no alias at all: nothing to keep, and the failure was told
+    }
+    warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure, with_file);
 }
 
 static bool done(const alias_change_outcome_record& outcome) {

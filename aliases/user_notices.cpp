@@ -16,6 +16,7 @@ struct user_notices_record {
     size_t fallback_count = 0;
     int depth = 0;  // scopes open
     user_notice_presenter_fn presenter = nullptr;
+    user_notice_told_fn told = nullptr;
 };
 
 user_notices_record notices;
@@ -38,6 +39,7 @@ void show_posted(void* owner) noexcept {
             try {
                 if (notices.presenter) {
                     notices.presenter(owner, notice);
+                    user_notice_was_told(notice);
                 }
             } catch (...) {
                 // Memory ran out while the box was made: the next one may fit.
@@ -61,6 +63,29 @@ void post_user_notice(notice_kind kind, const char* text) noexcept {
         notices.posted.push_back({kind, text ? text : ""});
     } catch (...) {
         post_fallback(kind, text);
+    }
+}
+
+void post_user_notice_until_told(notice_kind kind, const std::string& text, const std::string& told_marks,
+                                 const char* fallback) noexcept {
+    try {
+        notices.posted.push_back({kind, text, told_marks});
+    } catch (...) {
+        post_fallback(kind, fallback);
+    }
+}
+
+void set_user_notice_told_handler(user_notice_told_fn handler) {
+    notices.told = handler;
+}
+
+void user_notice_was_told(const user_notice_record& notice) noexcept {
+    if (!notice.told_marks.empty() && notices.told) {
+        try {
+            notices.told(notice.told_marks);
+        } catch (...) {
+            // The marks stay: the next start tells once more.
+        }
     }
 }
 

@@ -21,7 +21,22 @@ enum class notice_kind {
 struct user_notice_record {
     notice_kind kind;
     std::string text;
+    // What the disk keeps until this notice is shown (a record beside
+    // alias.txt, one path a line), for the told handler; empty for most.
+    std::string told_marks = std::string();
 };
+
+// Posts a notice whose told_marks are cleared by the told handler once it
+// has been shown. Never throws: when memory runs out, fallback is posted,
+// and the marks stay on the disk for the next start to tell.
+void post_user_notice_until_told(notice_kind kind, const std::string& text, const std::string& told_marks,
+                                 const char* fallback) noexcept;
+
+// Called with a notice's told_marks after its box was shown.
+typedef void (*user_notice_told_fn)(const std::string& told_marks);
+void set_user_notice_told_handler(user_notice_told_fn handler);
+// A notice that was shown some other way (tests that read notices taken).
+void user_notice_was_told(const user_notice_record& notice) noexcept;
 
 // Posts a notice. Never throws: when memory runs out, fallback (a text
 // that lives for ever, or null) is posted in its place.

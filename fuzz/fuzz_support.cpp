@@ -10,6 +10,7 @@
 #include "aliases/alias_file_format.h"
 #include "tests/support/alias_file_oracle.h"
 #include "aliases/alias_table.h"
+#include "aliases/user_notices.h"
 #include "platform/file_ops.h"
 #include "host_api/host_requests.h"
 
@@ -45,7 +46,8 @@ struct memory_file_record {
 // so that lines and pairs are cut at every place between two reads.
 file_stamp_record memory_stamp(const char* path);
 
-file_read_status memory_read(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp, file_wait) {
+file_read_status memory_read(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                             file_wait_budget_record&) {
     auto found = memory_disk().files.find(path);
     if (found == memory_disk().files.end()) {
         return file_read_status::missing;
@@ -69,14 +71,15 @@ file_read_status memory_read(const char* path, const file_read_sink_record& sink
 
 // The bytes are on the disk as they are written: a file can be replaced
 // onto another name while it is open, as the save does.
-void* memory_create(const char* path) {
+void* memory_create(const char* path, file_wait_budget_record&) {
     memory_disk().files[path].clear();
     return new memory_file_record{path, ""};
 }
 
 void* memory_create_new(const char* path, bool* name_taken) {
     *name_taken = memory_disk().files.count(path) != 0;
-    return *name_taken ? nullptr : memory_create(path);
+    file_wait_budget_record none = {0};
+    return *name_taken ? nullptr : memory_create(path, none);
 }
 
 file_stamp_record memory_stamp_open(void* file) {
@@ -112,7 +115,7 @@ bool memory_rename(const char* from, const char* to) {
     return true;
 }
 
-bool memory_replace(const char* from, const char* to) {
+bool memory_replace(const char* from, const char* to, file_wait_budget_record&) {
     if (!memory_rename(from, to)) {
         return false;
     }
@@ -120,7 +123,7 @@ bool memory_replace(const char* from, const char* to) {
     return true;
 }
 
-bool memory_move(const char* from, const char* to) {
+bool memory_move(const char* from, const char* to, file_wait_budget_record&) {
     return !memory_exists(to) && memory_rename(from, to);
 }
 
@@ -141,6 +144,10 @@ bool memory_flush_directory(const char*) {
     return true;
 }
 
+bool memory_plain(const char* path) {
+    return memory_exists(path);
+}
+
 bool memory_held(const char*) {
     return false;
 }
@@ -158,7 +165,11 @@ bool memory_list(const char* prefix, void (*visit)(void*, const char*), void* co
     return true;
 }
 
-std::string memory_last_error() {
+unsigned long memory_last_error() {
+    return 0;
+}
+
+std::string memory_error_text(unsigned long) {
     return "no error on a disk in memory";
 }
 
@@ -170,26 +181,35 @@ std::string memory_temporary_directory() {
     return "/memory-temp/";
 }
 
+bool memory_process_running(unsigned long) {
+    return false;
+}
+
 // One process on the disk in memory: the lock is always free.
-void* memory_lock(const char*) {
+file_lock_outcome memory_lock(const char*, file_wait_budget_record&, void** held) {
     static char lock;
-    return &lock;
+    *held = &lock;
+    return file_lock_outcome::taken;
 }
 
 void memory_unlock(void*) {}
 
 const file_ops_record memory_file_ops = {
-    memory_read,         memory_create,    memory_create_new, memory_stamp_open,
-    memory_write,        memory_flush,     memory_close,      memory_replace,
-    memory_move,         memory_remove,    memory_exists,     memory_held,
-    memory_stamp,        memory_list,      memory_flush_directory, memory_last_error,
-    memory_process_id,   memory_temporary_directory, memory_lock, memory_unlock,
+    memory_read,       memory_create,     memory_create_new,      memory_stamp_open,
+    memory_write,      memory_flush,      memory_close,           memory_replace,
+    memory_move,       memory_remove,     memory_exists,          memory_plain,
+    memory_held,       memory_stamp,      memory_list,            memory_flush_directory,
+    memory_last_error, memory_error_text, memory_process_id,      memory_process_running,
+    memory_temporary_directory, memory_lock, memory_unlock,
 };
 
 }  // namespace
 
 void install_memory_disk() {
     memory_disk() = memory_disk_record{};
+    // What the last input posted is no part of this one: held, it would
+    // grow with every input.
+    take_user_notices();
     set_file_ops(&memory_file_ops);
 }
 

@@ -7,16 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_wait.h"
+
 enum class file_read_status {
     read,        // the whole file is in contents
     missing,     // no such file (or its directory is gone)
     unreadable,  // it exists but could not be opened or read
-};
-
-// How long an open may wait for a file that another program holds.
-enum class file_wait {
-    brief,  // about 70 ms in all: every call on the host's thread after the start
-    start,  // about 1 s in all: the start's read alone
 };
 
 // What tells one version of a file from another without reading it.
@@ -45,12 +41,20 @@ struct file_read_sink_record {
     void (*filled)(void* context, size_t got);
 };
 
+// What became of an attempt to take the save lock.
+enum class file_lock_outcome {
+    taken,
+    held_by_another,  // another client holds it, for longer than the caller could wait
+    cannot_be_made,   // its name is a folder, a link, a file some other program made, or
+                      // the folder refuses it: no wait helps
+};
+
 // On Windows, opening, replacing and moving a file that another program
 // holds for a moment (virus scanners, the search indexer, backup tools) are
-// tried again after 0, 1, 10, 20 and 40 ms before they fail: about 70 ms at
-// most on the caller's thread. Opening to read waits so too, or, when the
-// caller gives file_wait::start, about 1 s in all for a file opened without
-// sharing.
+// tried again while the caller's wait budget lasts (file_wait.h: which
+// failures are waited for, and how long); the budget is shared by every
+// operation the caller makes with it. Files in the data folder that the
+// plug-in makes are made with exclusive create, which never follows a link.
 struct file_ops_record {
     // Reads the whole file into sink, from its first byte to its end, and
     // when it was read, puts the stamp of the handle that read it in *stamp:
@@ -59,9 +63,9 @@ struct file_ops_record {
     // and nothing is left open. Bytes handed to the sink before a read
     // failed stay handed.
     file_read_status (*read_file)(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
-                                  file_wait wait);
+                                  file_wait_budget_record& waits);
     // Creates or empties a file for writing; null on failure.
-    void* (*create_file)(const char* path);
+    void* (*create_file)(const char* path, file_wait_budget_record& waits);
     // Creates a file that must not exist yet, for writing, and holds it so
     // that until it is closed file_held says so to every other program;
     // the file can still be replaced onto another name while it is open.
@@ -74,11 +78,14 @@ struct file_ops_record {
     bool (*flush_file)(void* file);  // to the disk, not only the runtime's buffer
     bool (*close_file)(void* file);
     // Moves from onto to in one step, replacing to.
-    bool (*replace_file)(const char* from, const char* to);
+    bool (*replace_file)(const char* from, const char* to, file_wait_budget_record& waits);
     // Moves from to to, failing when to exists.
-    bool (*move_file)(const char* from, const char* to);
+    bool (*move_file)(const char* from, const char* to, file_wait_budget_record& waits);
     bool (*remove_file)(const char* path);
     bool (*file_exists)(const char* path);
+    // True when path is a file of its own: not a folder, not a link or any
+    // other reparse point that leads elsewhere.
+    bool (*plain_file)(const char* path);
     // True when another program holds the file open as create_new_file
     // does: a save that is writing it right now.
     bool (*file_held)(const char* path);
@@ -92,20 +99,33 @@ struct file_ops_record {
     // that a replace made before it survives a power cut. False where the
     // system refuses; the replace stands all the same.
     bool (*flush_directory)(const char* path);
-    // The system's reason, in words, for the last operation that failed;
-    // asked for right after that operation, before another may fail.
-    std::string (*last_error_text)();
+    // The system's code for the last operation that failed; asked for right
+    // after that operation, before another may fail.
+    unsigned long (*last_error_code)();
+    // The system's words for such a code, for a box.
+    std::string (*error_code_text)(unsigned long code);
     // A number no other running process has: part of a name of its own.
     unsigned long (*process_id)();
+    // Whether a process of that number runs now (an unknown answer counts
+    // as running: its files are left alone).
+    bool (*process_running)(unsigned long process);
     // The user's folder for temporary files, ending with a separator; empty
     // when there is none.
     std::string (*temporary_directory)();
     // Takes the lock that path names, which one holder at a time of any
-    // process has, waiting about 1 s for another holder; the system lets
-    // go of it when its process ends, however it ends. Null when it could
-    // not be taken.
-    void* (*lock_file)(const char* path);
+    // process has, waiting for another holder while waits lasts; the
+    // system lets go of it when its process ends, however it ends. The
+    // lock is a file made with exclusive create that holds lock_file_text
+    // alone: a file of that name with other content, a folder or a link is
+    // another program's, never opened to write and never deleted. One with
+    // that content that nobody holds is what a lost lock left (the system
+    // went down while it was held) and is removed. *lock is set when taken.
+    file_lock_outcome (*lock_file)(const char* path, file_wait_budget_record& waits, void** lock);
+    // Lets go of the lock and removes its file.
     void (*unlock_file)(void* lock);
 };
 
 extern const file_ops_record platform_file_ops;
+
+// The whole content of a save lock's file.
+constexpr char lock_file_text[] = "alias.txt is being saved by a client of the Aliases plug-in.\r\n";

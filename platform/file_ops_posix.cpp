@@ -7,6 +7,7 @@
 #include <new>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,9 +53,8 @@ static file_stamp_record stamp_of_descriptor(int fd) {
     return stamp_of(st);
 }
 
-// No program holds a file here as Windows' do: there is nothing to wait for.
 static file_read_status posix_read_file(const char* path, const file_read_sink_record& sink,
-                                        file_stamp_record* stamp, file_wait) {
+                                        file_stamp_record* stamp, file_wait_budget_record&) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         failed();
@@ -80,7 +80,7 @@ static file_read_status posix_read_file(const char* path, const file_read_sink_r
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 
-static void* posix_create_file(const char* path) {
+static void* posix_create_file(const char* path, file_wait_budget_record&) {
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         failed();
@@ -96,7 +96,7 @@ static int fd_of(void* file) {
 // The lock tells other programs' starts that the file is being written.
 static void* posix_create_new_file(const char* path, bool* name_taken) {
     *name_taken = false;
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         *name_taken = errno == EEXIST;
         failed();
@@ -139,13 +139,18 @@ static bool posix_close_file(void* file) {
     return close(fd_of(file)) == 0 || failed();
 }
 
-static bool posix_replace_file(const char* from, const char* to) {
+static bool posix_replace_file(const char* from, const char* to, file_wait_budget_record&) {
     return rename(from, to) == 0 || failed();
 }
 
 static bool posix_file_exists(const char* path) {
     struct stat st;
     return lstat(path, &st) == 0;
+}
+
+static bool posix_plain_file(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 static bool posix_file_held(const char* path) {
@@ -158,7 +163,7 @@ static bool posix_file_held(const char* path) {
     return held;
 }
 
-static bool posix_move_file(const char* from, const char* to) {
+static bool posix_move_file(const char* from, const char* to, file_wait_budget_record&) {
     if (posix_file_exists(to)) {
         errno = EEXIST;
         return failed();
@@ -222,12 +227,20 @@ static bool posix_list_files(const char* prefix, void (*visit)(void*, const char
     return true;
 }
 
-static std::string posix_last_error_text() {
-    return std::strerror(last_error);
+static unsigned long posix_last_error_code() {
+    return static_cast<unsigned long>(last_error);
+}
+
+static std::string posix_error_code_text(unsigned long code) {
+    return std::strerror(static_cast<int>(code));
 }
 
 static unsigned long posix_process_id() {
     return static_cast<unsigned long>(getpid());
+}
+
+static bool posix_process_running(unsigned long process) {
+    return kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
 static std::string posix_temporary_directory() {
@@ -253,16 +266,52 @@ struct posix_lock_record {
 // again with the file now at the path.
 static bool holds_file_at(int fd, const char* path) {
     struct stat held, named;
-    return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+    return fstat(fd, &held) == 0 && lstat(path, &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
 
-static void* posix_lock_file(const char* path) {
+constexpr size_t lock_text_size = sizeof lock_file_text - 1;
+
+enum class existing_lock { held, gone, removed, foreign };
+
+// A file of the lock's name that exists: never opened through a link or to
+// write, removed only when nobody holds it and it holds the lock's text
+// alone. One that holds a beginning of the text is being made right now.
+static existing_lock look_at_existing_lock(const char* path) {
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? existing_lock::gone : existing_lock::foreign;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return existing_lock::foreign;
+    }
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        close(fd);
+        return errno == EWOULDBLOCK ? existing_lock::held : existing_lock::foreign;
+    }
+    char text[lock_text_size + 1];
+    ssize_t got = read(fd, text, sizeof text);
+    existing_lock found = existing_lock::foreign;
+    if (got >= 0 && static_cast<size_t>(got) < lock_text_size &&
+        std::memcmp(text, lock_file_text, static_cast<size_t>(got)) == 0) {
+        found = existing_lock::held;  // between its holder's create and its lock
+    } else if (got == static_cast<ssize_t>(lock_text_size) && std::memcmp(text, lock_file_text, lock_text_size) == 0 &&
+               holds_file_at(fd, path) && unlink(path) == 0) {
+        found = existing_lock::removed;
+    }
+    close(fd);
+    return found;
+}
+
+static file_lock_outcome posix_lock_file(const char* path, file_wait_budget_record& waits, void** held) {
+    *held = nullptr;
     auto* lock = new (std::nothrow) posix_lock_record{-1, std::string()};
     if (!lock) {
         errno = ENOMEM;
         failed();
-        return nullptr;
+        return file_lock_outcome::cannot_be_made;
     }
     try {
         lock->path = path;
@@ -270,28 +319,48 @@ static void* posix_lock_file(const char* path) {
         delete lock;
         errno = ENOMEM;
         failed();
-        return nullptr;
+        return file_lock_outcome::cannot_be_made;
     }
-    for (int tries = 0; tries <= 100; ++tries) {
-        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            break;
-        }
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (holds_file_at(fd, path)) {
+    for (unsigned tries = 1;; ++tries) {
+        int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (flock(fd, LOCK_EX) == 0 && write(fd, lock_file_text, lock_text_size) ==
+                                                         static_cast<ssize_t>(lock_text_size)) {
                 lock->fd = fd;
-                return lock;
+                *held = lock;
+                return file_lock_outcome::taken;
             }
-        } else if (errno != EWOULDBLOCK) {
+            failed();
+            unlink(path);
             close(fd);
-            break;
+            delete lock;
+            return file_lock_outcome::cannot_be_made;
         }
-        close(fd);
-        usleep(10000);
+        int error = errno;
+        file_hold_kind kind = file_hold_kind::none;
+        if (error == EEXIST) {
+            switch (look_at_existing_lock(path)) {
+            case existing_lock::held:
+                kind = file_hold_kind::opened_unshared;
+                error = EWOULDBLOCK;
+                break;
+            case existing_lock::gone:
+            case existing_lock::removed:
+                kind = file_hold_kind::in_use;
+                break;
+            case existing_lock::foreign:
+                break;
+            }
+        }
+        int wait = next_file_wait(waits, kind, tries);
+        if (wait < 0) {
+            last_error = error;
+            delete lock;
+            return kind == file_hold_kind::opened_unshared ? file_lock_outcome::held_by_another
+                                                           : file_lock_outcome::cannot_be_made;
+        }
+        usleep(static_cast<useconds_t>(wait) * 1000);
     }
-    failed();
-    delete lock;
-    return nullptr;
 }
 
 static void posix_unlock_file(void* held) {
@@ -303,9 +372,10 @@ static void posix_unlock_file(void* held) {
 }
 
 const file_ops_record platform_file_ops = {
-    posix_read_file,    posix_create_file,     posix_create_new_file, posix_stamp_open_file,
-    posix_write_file,   posix_flush_file,      posix_close_file,      posix_replace_file,
-    posix_move_file,    posix_remove_file,     posix_file_exists,     posix_file_held,
-    posix_stamp_file,   posix_list_files,      posix_flush_directory, posix_last_error_text,
-    posix_process_id,   posix_temporary_directory, posix_lock_file,       posix_unlock_file,
+    posix_read_file,       posix_create_file,     posix_create_new_file, posix_stamp_open_file,
+    posix_write_file,      posix_flush_file,      posix_close_file,      posix_replace_file,
+    posix_move_file,       posix_remove_file,     posix_file_exists,     posix_plain_file,
+    posix_file_held,       posix_stamp_file,      posix_list_files,      posix_flush_directory,
+    posix_last_error_code, posix_error_code_text, posix_process_id,      posix_process_running,
+    posix_temporary_directory, posix_lock_file,   posix_unlock_file,
 };

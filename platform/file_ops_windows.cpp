@@ -13,64 +13,35 @@ static bool failed() {
     return false;
 }
 
-// Errors another program's handle gives for a moment: it opened the file
-// without sharing, or it holds it open while we replace or move it.
-static bool held_by_another_program(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-           error == ERROR_LOCK_VIOLATION;
+// What a failed try met: another program's hold that ends, or no hold.
+static file_hold_kind hold_kind(DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        return file_hold_kind::opened_unshared;
+    }
+    // Also what a file given up for deletion or a replace that is under
+    // way gives for a moment.
+    if (error == ERROR_ACCESS_DENIED) {
+        return file_hold_kind::in_use;
+    }
+    return file_hold_kind::none;
 }
 
 // Runs attempt, and while it fails because another program holds the file,
-// again after each of these waits: about 70 ms in all, the most the host's
-// thread can spare, and long enough for a scanner or an indexer to let go.
-static const DWORD retry_waits_ms[] = {0, 1, 10, 20, 40};
-
+// again after each wait the policy gives from waits (file_wait.h).
 template <typename attempt_fn>
-static bool try_while_held(attempt_fn attempt) {
-    if (attempt()) {
-        return true;
-    }
-    for (DWORD wait : retry_waits_ms) {
-        if (!held_by_another_program(GetLastError())) {
-            break;
-        }
-        Sleep(wait);
+static bool try_while_held(file_wait_budget_record& waits, attempt_fn attempt) {
+    for (unsigned tries = 1;; ++tries) {
         if (attempt()) {
             return true;
         }
-    }
-    return failed();
-}
-
-// A file another program opened without sharing (a scanner or a backup
-// tool), as against one it holds while we replace or move it, which also
-// gives access denied.
-static bool opened_without_sharing(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
-// Opening to read waits longer for a file opened without sharing: after the
-// waits above, these, about 1 s in all; then the start goes on without the
-// file and reads it again later. Access denied (a directory, a file the user
-// may not read) is no hold that ends, and gets the short waits alone.
-static const DWORD read_retry_waits_ms[] = {80, 150, 200, 250, 250};
-
-template <typename attempt_fn>
-static bool try_while_held_to_read(attempt_fn attempt) {
-    if (try_while_held(attempt)) {
-        return true;
-    }
-    for (DWORD wait : read_retry_waits_ms) {
-        if (!opened_without_sharing(last_error)) {
-            break;
+        DWORD error = GetLastError();
+        int wait = next_file_wait(waits, hold_kind(error), tries);
+        if (wait < 0) {
+            last_error = error;
+            return false;
         }
-        Sleep(wait);
-        if (attempt()) {
-            return true;
-        }
-        failed();
+        Sleep(static_cast<DWORD>(wait));
     }
-    return false;
 }
 
 // Reads the rest of an open file into sink; false when a read fails.
@@ -101,14 +72,13 @@ static file_stamp_record stamp_of_handle(HANDLE file) {
 }
 
 static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink,
-                                          file_stamp_record* stamp, file_wait wait) {
+                                          file_stamp_record* stamp, file_wait_budget_record& waits) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    auto open = [&] {
+    bool opened = try_while_held(waits, [&] {
         file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
-    };
-    bool opened = wait == file_wait::start ? try_while_held_to_read(open) : try_while_held(open);
+    });
     if (!opened) {
         DWORD error = last_error;
         return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -135,9 +105,9 @@ static file_read_status windows_read_file(const char* path, const file_read_sink
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 
-static void* windows_create_file(const char* path) {
+static void* windows_create_file(const char* path, file_wait_budget_record& waits) {
     HANDLE file = INVALID_HANDLE_VALUE;
-    try_while_held([&] {
+    try_while_held(waits, [&] {
         file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
         return file != INVALID_HANDLE_VALUE;
@@ -151,7 +121,7 @@ static void* windows_create_file(const char* path) {
 static void* windows_create_new_file(const char* path, bool* name_taken) {
     *name_taken = false;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failed();
         *name_taken = last_error == ERROR_FILE_EXISTS || last_error == ERROR_ALREADY_EXISTS;
@@ -189,13 +159,13 @@ static bool windows_close_file(void* file) {
     return CloseHandle(file) != 0 || failed();
 }
 
-static bool windows_replace_file(const char* from, const char* to) {
+static bool windows_replace_file(const char* from, const char* to, file_wait_budget_record& waits) {
     return try_while_held(
-        [&] { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; });
+        waits, [&] { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
-static bool windows_move_file(const char* from, const char* to) {
-    return try_while_held([&] { return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0; });
+static bool windows_move_file(const char* from, const char* to, file_wait_budget_record& waits) {
+    return try_while_held(waits, [&] { return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
 static bool windows_remove_file(const char* path) {
@@ -204,6 +174,12 @@ static bool windows_remove_file(const char* path) {
 
 static bool windows_file_exists(const char* path) {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+static bool windows_plain_file(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 static bool windows_file_held(const char* path) {
@@ -294,21 +270,36 @@ static bool windows_list_files(const char* prefix, void (*visit)(void*, const ch
     return true;
 }
 
-static std::string windows_last_error_text() {
+static unsigned long windows_last_error_code() {
+    return last_error;
+}
+
+static std::string windows_error_code_text(unsigned long code) {
     char text[512] = {};
     DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                last_error, 0, text, sizeof text, nullptr);
+                                static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
     while (size > 0 && (text[size - 1] == '\r' || text[size - 1] == '\n' || text[size - 1] == ' ')) {
         --size;
     }
     if (size == 0) {
-        return "Windows error " + std::to_string(last_error) + ".";
+        return "Windows error " + std::to_string(code) + ".";
     }
     return std::string(text, size);
 }
 
 static unsigned long windows_process_id() {
     return GetCurrentProcessId();
+}
+
+static bool windows_process_running(unsigned long process) {
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+    if (!handle) {
+        // No such process; any other refusal (no rights) may be a live one.
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    CloseHandle(handle);
+    return running;
 }
 
 static std::string windows_temporary_directory() {
@@ -320,16 +311,86 @@ static std::string windows_temporary_directory() {
     return std::string(folder, size);
 }
 
-// Opened without sharing, so that a second holder waits; deleted on close,
-// which the system does for a process that ends any way at all.
-static void* windows_lock_file(const char* path) {
-    HANDLE lock = INVALID_HANDLE_VALUE;
-    try_while_held_to_read([&] {
-        lock = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        return lock != INVALID_HANDLE_VALUE;
-    });
-    return lock == INVALID_HANDLE_VALUE ? nullptr : lock;
+constexpr DWORD lock_text_size = sizeof lock_file_text - 1;
+
+enum class existing_lock {
+    held,     // another client holds it
+    gone,     // its holder let go between the two looks (or a link that leads nowhere)
+    removed,  // a lost lock: nobody held it, and it held the lock's text alone
+    foreign,  // a folder, a link, or a file of another program: left as it is
+};
+
+// A file of the lock's name that exists. It is opened sharing delete alone,
+// never to write and not through a link, and removed only when it is a
+// plain file that holds the lock's text and nothing else.
+static existing_lock look_at_existing_lock(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            return existing_lock::held;
+        }
+        return error == ERROR_FILE_NOT_FOUND ? existing_lock::gone : existing_lock::foreign;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    char text[lock_text_size + 1];
+    DWORD got = 0;
+    bool ours = GetFileInformationByHandle(file, &info) &&
+                !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+                info.nFileSizeHigh == 0 && info.nFileSizeLow == lock_text_size &&
+                ReadFile(file, text, sizeof text, &got, nullptr) && got == lock_text_size &&
+                std::memcmp(text, lock_file_text, lock_text_size) == 0;
+    bool removed = ours && DeleteFileA(path) != 0;
+    CloseHandle(file);
+    return removed ? existing_lock::removed : existing_lock::foreign;
+}
+
+// Made with exclusive create, which never opens what is there already, a
+// link included; opened without sharing, so that a second holder waits;
+// deleted on close, which the system does for a process that ends any way
+// at all.
+static file_lock_outcome windows_lock_file(const char* path, file_wait_budget_record& waits, void** lock) {
+    *lock = nullptr;
+    for (unsigned tries = 1;; ++tries) {
+        HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD put = 0;
+            if (!WriteFile(file, lock_file_text, lock_text_size, &put, nullptr) || put != lock_text_size) {
+                failed();
+                CloseHandle(file);
+                return file_lock_outcome::cannot_be_made;
+            }
+            *lock = file;
+            return file_lock_outcome::taken;
+        }
+        DWORD error = GetLastError();
+        file_hold_kind kind = hold_kind(error);
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+            switch (look_at_existing_lock(path)) {
+            case existing_lock::held:
+                kind = file_hold_kind::opened_unshared;
+                error = ERROR_SHARING_VIOLATION;
+                break;
+            case existing_lock::gone:
+            case existing_lock::removed:
+                kind = file_hold_kind::in_use;  // made again at once
+                break;
+            case existing_lock::foreign:
+                last_error = error;
+                return file_lock_outcome::cannot_be_made;
+            }
+        }
+        int wait = next_file_wait(waits, kind, tries);
+        if (wait < 0) {
+            last_error = error;
+            return kind == file_hold_kind::opened_unshared ? file_lock_outcome::held_by_another
+                                                           : file_lock_outcome::cannot_be_made;
+        }
+        Sleep(static_cast<DWORD>(wait));
+    }
 }
 
 static void windows_unlock_file(void* lock) {
@@ -337,9 +398,10 @@ static void windows_unlock_file(void* lock) {
 }
 
 const file_ops_record platform_file_ops = {
-    windows_read_file,    windows_create_file,     windows_create_new_file, windows_stamp_open_file,
-    windows_write_file,   windows_flush_file,      windows_close_file,      windows_replace_file,
-    windows_move_file,    windows_remove_file,     windows_file_exists,     windows_file_held,
-    windows_stamp_file,   windows_list_files,      windows_flush_directory, windows_last_error_text,
-    windows_process_id,   windows_temporary_directory, windows_lock_file,       windows_unlock_file,
+    windows_read_file,      windows_create_file,    windows_create_new_file, windows_stamp_open_file,
+    windows_write_file,     windows_flush_file,     windows_close_file,      windows_replace_file,
+    windows_move_file,      windows_remove_file,    windows_file_exists,     windows_plain_file,
+    windows_file_held,      windows_stamp_file,     windows_list_files,      windows_flush_directory,
+    windows_last_error_code, windows_error_code_text, windows_process_id,    windows_process_running,
+    windows_temporary_directory, windows_lock_file, windows_unlock_file,
 };

@@ -9,9 +9,10 @@ void BM_save_check(benchmark::State& state) {
     bench_case_record c = case_of(state);
     case_directory(c);  // the file is written before any timing
     start_alias_store(c);
-    std::string reason;
+    file_failure_record failure;
     for (auto _ : state) {
-        if (check_alias_file(&reason) != alias_file_check::as_last_seen) {
+        file_wait_budget_record waits = host_call_wait_budget();
+        if (check_alias_file(&failure, waits) != alias_file_check::as_last_seen) {
             state.SkipWithError("alias.txt is not as it was read");
             break;
         }

@@ -66,7 +66,15 @@ TEST(alias_file_format, a_file_reads_back_whole_when_its_pairs_take_every_byte) 
         {"a last name line without an expansion", "/a\r\n1\r\n/x\r\n", false},
         {"the same without a terminator", "/a\r\n1\r\n/x", false},
         {"text after 0x1A", "/a\r\n1\r\n\x1a/c\r\n3\r\n", false},
-        {"a 0x1A alone at the end", "/a\r\n1\r\n\x1a", false},
+        // What some editors leave at the end: a save over it loses nothing.
+        {"one 0x1A as the last byte", "/a\r\n1\r\n\x1a", true},
+        {"one 0x1A right after the last expansion", "/a\r\n1\x1a", true},
+        {"a blank line after the last pair", "/a\r\n1\r\n\r\n", true},
+        {"blank lines of LF alone, then a 0x1A", "/a\r\n1\r\n\n\n\n\x1a", true},
+        {"two 0x1A at the end", "/a\r\n1\r\n\x1a\x1a", false},
+        {"a blank line after the 0x1A", "/a\r\n1\r\n\x1a\r\n", false},
+        {"a line of spaces after the last pair", "/a\r\n1\r\n \r\n", false},
+        {"a lone CR after the last pair", "/a\r\n1\r\n\r", false},
         {"a NUL in a line", std::string("/a\0b\r\n1\r\n", 9), false},
         {"a UTF-16 byte-order mark", std::string("\xff\xfe/\0a\0\r\0\n\0", 10), false},
     };

@@ -69,7 +69,7 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     // The read fails, and goes on failing at every change (the file stays
     // held), then keeping the file aside fails once: the save must then not
     // replace it.
-    install_file_faults({{"read", every_call}, {"move", 1}});
+    install_file_faults({{"read", every_call}, {"replace", 1}});
     start();
     EXPECT_TRUE(table().empty());
     add_alias("/brb", "be right back");
@@ -134,6 +134,8 @@ TEST_F(alias_file_warnings_test, a_file_larger_than_the_reading_buffer_reads_as_
         {"lines ended with CR LF, after a byte-order mark", whole, false},
         {"a 0x1A several buffers in", whole.substr(0, 800000) + "\x1a" + whole.substr(800000), true},
         {"a last name line without its expansion", whole + "/dropped", true},
+        {"blank lines and one 0x1A after the last pair", whole + "\r\n\r\n\r\n\x1a", false},
+        {"one 0x1A, then more, several buffers on", whole + "\x1a" + std::string(200000, '\n'), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,8 +218,9 @@ TEST_F(alias_file_warnings_test, another_program_writing_in_a_gap_of_the_plug_in
         editor_path = alias_file();
         editor_ops = platform_file_ops;
         if (c.after_the_start) {
-            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp, file_wait wait) {
-                file_read_status status = platform_file_ops.read_file(path, sink, stamp, wait);
+            editor_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                                 file_wait_budget_record& waits) {
+                file_read_status status = platform_file_ops.read_file(path, sink, stamp, waits);
                 write_as_the_editor();
                 editor_ops.read_file = platform_file_ops.read_file;
                 return status;
@@ -283,8 +286,9 @@ TEST_F(alias_file_warnings_test, the_start_recovers_what_a_cut_save_left) {
         std::string leftover_after;     // the leftover after the start
         size_t told;
     } cases[] = {
+        // What was moved into place is told: the aliases are what a cut save wrote.
         {"no alias.txt, a whole alias.txt.new", ".new", whole, older, false, false,
-         {{"/n", "1"}}, whole, "<missing>", "<missing>", 0},
+         {{"/n", "1"}}, whole, "<missing>", "<missing>", 1},
         // The whole pairs are saved at once: the next start has them too.
         {"no alias.txt, a cut alias.txt.new", ".new", cut, older, false, false,
          {{"/n", "1"}}, whole, cut, "<missing>", 1},
@@ -399,6 +403,92 @@ TEST_F(alias_file_warnings_test, a_save_never_writes_over_a_file_of_its_temporar
     EXPECT_FALSE(alias_file_lags());
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     EXPECT_EQ(read_file_bytes(taken), "another writer's");
+}
+
+}  // namespace
+
+namespace {
+
+// What must be told stays on the disk until it is told: a record beside
+// each kept-aside file, made before the move and cleared once the box that
+// names the file was shown. A client killed in between leaves the next start
+// a box to show; one killed before its move leaves nothing to tell.
+TEST_F(alias_file_warnings_test, a_kept_aside_file_no_box_named_is_told_by_the_next_start) {
+    const std::string theirs = "/b\r\nfrom another client\r\n";
+    const std::string kept = alias_file() + ".unread";
+    const std::string mark = kept + ".untold";
+    // Killed between the save's keep-aside and its box: the notice never shown.
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    start();
+    write_file_bytes(alias_file(), theirs);
+    ASSERT_TRUE(add_alias("/c", "3"));
+    EXPECT_EQ(read_file_bytes(kept), theirs);
+    EXPECT_EQ(take_user_notices().size(), 1u) << "posted, and lost with the process";
+    EXPECT_NE(read_file_bytes(mark), "<missing>") << "the record is on the disk until the box is shown";
+    stop();
+    start();
+    std::vector<std::string> told = take_told();
+    ASSERT_EQ(told.size(), 1u) << "the next start tells it";
+    EXPECT_NE(told[0].find(kept), std::string::npos) << told[0];
+    EXPECT_EQ(read_file_bytes(mark), "<missing>") << "cleared once shown";
+    EXPECT_EQ(read_file_bytes(kept), theirs) << "the kept file itself stays";
+    stop();
+    start();
+    EXPECT_TRUE(take_told().empty()) << "told once";
+    stop();
+    // A save shown whole leaves no record.
+    write_file_bytes(alias_file(), theirs);
+    start();
+    write_file_bytes(alias_file(), "/d\r\n4\r\n");
+    ASSERT_TRUE(add_alias("/e", "5"));
+    EXPECT_EQ(take_told().size(), 1u);
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2.untold"), "<missing>");
+    stop();
+}
+
+TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_never_came_is_not_told) {
+    const struct {
+        const char* what;
+        std::string kept_bytes;  // "<missing>": no kept file
+        unsigned long process;
+        bool told;
+        std::string mark_after;
+        std::string kept_after;
+    } cases[] = {
+        {"a client that runs still: its own box will tell", "/x\r\n1\r\n", static_cast<unsigned long>(getppid()), false,
+         "", "/x\r\n1\r\n"},
+        {"killed before its move: the empty name it made goes with the record", "", 0x7ffffff0, false, "<missing>",
+         "<missing>"},
+        {"killed before its move, the name made not even", "<missing>", 0x7ffffff0, false, "<missing>", "<missing>"},
+        {"killed after its move", "/x\r\n1\r\n", 0x7ffffff0, true, "<missing>", "/x\r\n1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kept = alias_file() + ".unread";
+        const std::string mark = kept + ".untold";
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        if (c.kept_bytes != "<missing>") {
+            write_file_bytes(kept, c.kept_bytes);
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx\r\n", c.process);
+        write_file_bytes(mark, text);
+        start();
+        EXPECT_EQ(take_told().size(), c.told ? 1u : 0u);
+        EXPECT_EQ(read_file_bytes(mark), c.mark_after == "" ? std::string(text) : c.mark_after);
+        EXPECT_EQ(read_file_bytes(kept), c.kept_after);
+        stop();
+        std::remove(mark.c_str());
+        std::remove(kept.c_str());
+    }
+    // A file of that name that is not such a record is another program's.
+    write_file_bytes(alias_file() + ".unread", "");
+    write_file_bytes(alias_file() + ".unread.untold", "notes of mine");
+    start();
+    EXPECT_TRUE(take_told().empty());
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.untold"), "notes of mine");
+    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "");
+    stop();
 }
 
 }  // namespace

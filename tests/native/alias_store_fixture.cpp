@@ -29,6 +29,7 @@ std::vector<std::string> alias_store_test::take_told(notice_kind kind) {
     std::vector<user_notice_record> all;
     all.swap(shown_notices);
     for (user_notice_record& posted : take_user_notices()) {
+        user_notice_was_told(posted);  // read here: as good as shown
         all.push_back(posted);
     }
     std::vector<std::string> texts;

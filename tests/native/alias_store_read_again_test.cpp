@@ -1,6 +1,7 @@
 // An alias file the start could not read is read again later: its aliases
 // then go ahead of the session's, with the session's changes over them, the
 // host's registrations in the same order, and the next save writes them all.
+#include <cstdio>
 #include "aliases/alias_file.h"
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
@@ -37,13 +38,16 @@ TEST_F(alias_store_read_again, the_file_s_aliases_go_ahead_of_the_session_s) {
         alias_list file;
         std::vector<session_step_record> session;
         alias_list after;
+        // The file holds other texts of names the session changed: kept
+        // aside whole by the next save, and told, so that no text is lost.
+        bool file_kept_aside = false;
     } cases[] = {
         {"no change in the session", {{"/a", "1"}, {"/b", "2"}}, {}, {{"/a", "1"}, {"/b", "2"}}},
         {"an alias added", {{"/a", "1"}}, {{session_step_record::add, "/x", "mine"}}, {{"/a", "1"}, {"/x", "mine"}}},
         {"the session's alias of a name the file has wins, in any letter case",
          {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}},
          {{session_step_record::add, "/B", "mine"}, {session_step_record::replace, "/c", "edited"}},
-         {{"/a", "1"}, {"/B", "mine"}, {"/c", "edited"}}},
+         {{"/a", "1"}, {"/B", "mine"}, {"/c", "edited"}}, true},
         {"an alias the session added and deleted takes nothing of the file's away", {{"/a", "1"}, {"/c", "3"}},
          {{session_step_record::add, "/c", "mine"}, {session_step_record::remove, "/c", nullptr}},
          {{"/a", "1"}, {"/c", "3"}}},
@@ -56,7 +60,7 @@ TEST_F(alias_store_read_again, the_file_s_aliases_go_ahead_of_the_session_s) {
         write_file_bytes(alias_file(), alias_file_of(c.file));
         // The start's read fails, and so does every read again and every
         // save's keeping aside while the session runs: the file is still held.
-        install_file_faults({{"read", every_call}, {"move", every_call}});
+        install_file_faults({{"read", every_call}, {"replace", every_call}});
         start();
         EXPECT_TRUE(table().empty());
         EXPECT_EQ(take_told().size(), 1u) << "the start tells once";
@@ -75,7 +79,17 @@ TEST_F(alias_store_read_again, the_file_s_aliases_go_ahead_of_the_session_s) {
         if (!c.session.empty()) {
             EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after)) << "the next save writes them all";
         }
-        EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "<missing>") << "nothing kept aside";
+        std::vector<std::string> told = take_told();
+        if (c.file_kept_aside) {
+            EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), alias_file_of(c.file)) << "the file's texts kept";
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(alias_file() + ".unread"), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("your changes were kept"), std::string::npos) << told[0];
+            std::remove((alias_file() + ".unread").c_str());
+        } else {
+            EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "<missing>") << "nothing kept aside";
+            EXPECT_TRUE(told.empty());
+        }
         read_unread_alias_file();
         EXPECT_EQ(table(), c.after) << "read once only";
         EXPECT_TRUE(take_told().empty());
@@ -100,8 +114,9 @@ TEST_F(alias_store_read_again, a_read_that_fails_part_way_at_start_leaves_the_ta
     // Two pairs handed, then the read fails.
     static file_ops_record half_read;
     half_read = platform_file_ops;
-    half_read.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp, file_wait wait) {
-        platform_file_ops.read_file(path, sink, stamp, wait);
+    half_read.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                                 file_wait_budget_record& waits) {
+        platform_file_ops.read_file(path, sink, stamp, waits);
         return file_read_status::unreadable;
     };
     set_file_ops(&half_read);

@@ -193,16 +193,18 @@ TEST_F(alias_store_reentry, a_stop_inside_a_registration_waits_for_the_change_be
 // with the short waits of the host's thread; only the start may wait long.
 TEST_F(alias_store_reentry, only_the_start_waits_long_for_a_held_file) {
     write_file_bytes(alias_file(), four);
-    install_file_faults({{"read", every_call}, {"move", every_call}});
+    install_file_faults({{"read", every_call}, {"replace", every_call}});
     start();
     EXPECT_TRUE(add_alias("/e", "5"));
     EXPECT_TRUE(remove_alias("/e"));
     read_unread_alias_file();
     stop();
-    std::vector<file_wait> asked = read_waits_asked();
+    std::vector<uint32_t> asked = read_waits_asked();
     ASSERT_GE(asked.size(), 5u) << "the start, the two changes, the catching up, the stop";
-    EXPECT_EQ(asked.front(), file_wait::start);
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), file_wait::start), 1) << "the start's read alone";
+    EXPECT_EQ(asked.front(), start_wait_milliseconds);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [](uint32_t ms) { return ms > host_call_wait_milliseconds; }),
+              1)
+        << "the start's read alone";
     set_file_ops(nullptr);
     EXPECT_EQ(read_file_bytes(alias_file()), four) << "never written over while unread";
 }

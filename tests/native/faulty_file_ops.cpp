@@ -12,12 +12,27 @@ namespace {
 std::vector<step_fault_record> faults;
 std::map<std::string, int> calls;
 std::vector<std::string> steps_made;
-std::vector<file_wait> waits;
+std::vector<uint32_t> read_budgets;
 file_ops_record faulty_ops;
 const char* failed_step = nullptr;  // the step of the last fault made, until a real failure
 bool crash_happened = false;
 
 enum class step_outcome { runs, fails, crashes };
+
+// An injected fault's code: one no system gives, that names the step.
+const char* const step_names[] = {"read",   "create", "write",  "flush",           "close",
+                                  "replace", "move",  "remove", "flush_directory", "lock"};
+constexpr unsigned long step_count = sizeof step_names / sizeof step_names[0];
+constexpr unsigned long injected_code_base = 0x7a170000;
+
+unsigned long step_number(const char* step) {
+    for (unsigned long i = 0; i < step_count; ++i) {
+        if (std::strcmp(step_names[i], step) == 0) {
+            return i;
+        }
+    }
+    return 0;
+}
 
 step_outcome next_step(const char* step) {
     if (crash_happened) {
@@ -49,17 +64,17 @@ void install_file_faults(std::vector<step_fault_record> wanted) {
     faults = std::move(wanted);
     calls.clear();
     steps_made.clear();
-    waits.clear();
+    read_budgets.clear();
     failed_step = nullptr;
     crash_happened = false;
     faulty_ops = platform_file_ops;
     faulty_ops.read_file = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
-                              file_wait wait) {
-        waits.push_back(wait);
-        return runs("read") ? platform_file_ops.read_file(path, sink, stamp, wait) : file_read_status::unreadable;
+                              file_wait_budget_record& waits) {
+        read_budgets.push_back(waits.milliseconds_left);
+        return runs("read") ? platform_file_ops.read_file(path, sink, stamp, waits) : file_read_status::unreadable;
     };
-    faulty_ops.create_file = [](const char* path) -> void* {
-        return runs("create") ? platform_file_ops.create_file(path) : nullptr;
+    faulty_ops.create_file = [](const char* path, file_wait_budget_record& waits) -> void* {
+        return runs("create") ? platform_file_ops.create_file(path, waits) : nullptr;
     };
     faulty_ops.create_new_file = [](const char* path, bool* name_taken) -> void* {
         *name_taken = false;
@@ -84,23 +99,30 @@ void install_file_faults(std::vector<step_fault_record> wanted) {
         bool closed = platform_file_ops.close_file(file);
         return runs("close") && closed;
     };
-    faulty_ops.replace_file = [](const char* from, const char* to) {
-        return runs("replace") && platform_file_ops.replace_file(from, to);
+    faulty_ops.replace_file = [](const char* from, const char* to, file_wait_budget_record& waits) {
+        return runs("replace") && platform_file_ops.replace_file(from, to, waits);
     };
-    faulty_ops.move_file = [](const char* from, const char* to) {
-        return runs("move") && platform_file_ops.move_file(from, to);
+    faulty_ops.move_file = [](const char* from, const char* to, file_wait_budget_record& waits) {
+        return runs("move") && platform_file_ops.move_file(from, to, waits);
     };
     faulty_ops.remove_file = [](const char* path) {
         return runs("remove") && platform_file_ops.remove_file(path);
     };
-    faulty_ops.lock_file = [](const char* path) -> void* {
-        return runs("lock") ? platform_file_ops.lock_file(path) : nullptr;
+    faulty_ops.lock_file = [](const char* path, file_wait_budget_record& waits, void** lock) {
+        *lock = nullptr;
+        return runs("lock") ? platform_file_ops.lock_file(path, waits, lock) : file_lock_outcome::held_by_another;
     };
     faulty_ops.flush_directory = [](const char* path) {
         return runs("flush_directory") && platform_file_ops.flush_directory(path);
     };
-    faulty_ops.last_error_text = []() -> std::string {
-        return failed_step ? std::string("injected fault: ") + failed_step : platform_file_ops.last_error_text();
+    faulty_ops.last_error_code = []() -> unsigned long {
+        return failed_step ? injected_code_base + step_number(failed_step) : platform_file_ops.last_error_code();
+    };
+    faulty_ops.error_code_text = [](unsigned long code) -> std::string {
+        if (code >= injected_code_base && code < injected_code_base + step_count) {
+            return std::string("injected fault: ") + step_names[code - injected_code_base];
+        }
+        return platform_file_ops.error_code_text(code);
     };
     set_file_ops(&faulty_ops);
 }
@@ -113,6 +135,6 @@ bool crashed() {
     return crash_happened;
 }
 
-const std::vector<file_wait>& read_waits_asked() {
-    return waits;
+const std::vector<uint32_t>& read_waits_asked() {
+    return read_budgets;
 }

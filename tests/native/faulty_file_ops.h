@@ -6,6 +6,7 @@
 // writes half its bytes first, as a disk that fills up or a power cut.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ void install_file_faults(std::vector<step_fault_record> faults);
 // are not in it.
 const std::vector<std::string>& file_steps_made();
 
-// The wait that each "read" since installation asked for, in order.
-const std::vector<file_wait>& read_waits_asked();
-
 // Whether a crash stopped the steps.
 bool crashed();
+
+// For each read since installation, in order, the milliseconds its caller
+// let it wait for a file another program holds.
+const std::vector<uint32_t>& read_waits_asked();

@@ -245,6 +245,8 @@ std::vector<start_state_record> start_states() {
 
 class reliability_crash_points : public alias_store_test {
 protected:
+    std::vector<std::string> told_before;  // the boxes of the session's start
+
     // Every file in the data directory, by name.
     std::map<std::string, std::string> files_on_disk() const {
         std::map<std::string, std::string> files;
@@ -277,7 +279,7 @@ protected:
         }
         start();
         EXPECT_EQ(table(), base_table());
-        take_told();
+        told_before = take_told();
         if (!state.changed_to.empty()) {
             // The same size and, put back, the same time: only the bytes differ.
             write_file_bytes(alias_file(), state.changed_to);
@@ -300,6 +302,7 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
     std::map<std::string, std::map<std::string, cell_record>> cells;  // operation, start state
     std::vector<std::string> columns;
     int lost = 0;
+    int untold = 0;
     int cases = 0;
     for (const start_state_record& state : start_states()) {
         SCOPED_TRACE(state.what);
@@ -310,7 +313,10 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         install_file_faults({});
         ASSERT_TRUE(add_alias("/new", "added"));
         ASSERT_FALSE(alias_file_lags());
-        const std::vector<std::string> operations = file_steps_made();
+        std::vector<std::string> operations = file_steps_made();
+        // The instant after the save, before its box: the save done, the
+        // client killed before the user was told.
+        operations.push_back("box 1");
         set_file_ops(nullptr);
         stop();
         for (const char* step : {"create 1", "write 1", "write 2", "flush 1", "replace 1", "flush_directory 1"}) {
@@ -321,21 +327,38 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         for (const std::string& operation : operations) {
             for (fault_kind kind : {fault_kind::crashes, fault_kind::fails}) {
                 bool crash = kind == fault_kind::crashes;
+                bool before_box = operation == "box 1";
+                if (before_box && !crash) {
+                    continue;  // a box does not fail
+                }
                 SCOPED_TRACE(operation + (crash ? ", crashes" : ", fails"));
                 ++cases;
                 begin_session(state);
                 std::string step = operation.substr(0, operation.find(' '));
                 int call = std::stoi(operation.substr(operation.find(' ') + 1));
-                install_file_faults({{step.c_str(), call, kind}});
+                install_file_faults(before_box ? std::vector<step_fault_record>{}
+                                               : std::vector<step_fault_record>{{step.c_str(), call, kind}});
                 ASSERT_TRUE(add_alias("/new", "added")) << "the table changes all the same";
+                std::vector<std::string> shown = told_before;
                 if (!crash && alias_file_lags()) {
                     std::vector<std::string> told = take_told();
+                    shown.insert(shown.end(), told.begin(), told.end());
                     ASSERT_FALSE(told.empty());
-                    EXPECT_NE(told.back().find("injected fault: " + step), std::string::npos)
+                    // A lock that stays taken is another client's save, and told as that.
+                    const std::string reason =
+                        step == "lock" ? "Another client is saving alias.txt" : "injected fault: " + step;
+                    EXPECT_NE(told.back().find(reason), std::string::npos)
                         << "a failed save is told, with its reason: " << told.back();
                 }
                 set_file_ops(nullptr);
-                take_told();
+                // Killed: what it would have told goes with it. Else shown.
+                if (crash) {
+                    take_user_notices();
+                } else {
+                    for (const std::string& text : take_told()) {
+                        shown.push_back(text);
+                    }
+                }
                 // The client is gone: no stop's save, no step of the user's.
                 clear_aliases();
 
@@ -358,6 +381,25 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                 if (alias_txt && whole_leftover) {
                     EXPECT_EQ(told.size(), 1u) << "both on the disk: said at once, in one notice";
                     seen += ", told";
+                }
+                // Every file kept aside is named by a box: before the crash,
+                // or by this start.
+                for (const std::string& text : told) {
+                    shown.push_back(text);
+                }
+                for (const std::string& name : files_in_directory()) {
+                    if (name.rfind("alias.txt.unread", 0) != 0) {
+                        continue;
+                    }
+                    bool named = std::any_of(shown.begin(), shown.end(), [&](const std::string& text) {
+                        const std::string path = directory + name;
+                        return text.find(path + "\n") != std::string::npos ||
+                               (text.size() >= path.size() &&
+                                text.compare(text.size() - path.size(), std::string::npos, path) == 0);
+                    });
+                    EXPECT_TRUE(named) << name << " kept aside, and no box named it; boxes:\n"
+                                       << ::testing::PrintToString(shown);
+                    untold += !named;
                 }
                 std::set<std::string> names_on_disk;
                 const std::map<std::string, std::string> after = files_on_disk();
@@ -393,6 +435,9 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         }
     }
     EXPECT_EQ(lost, 0);
+    EXPECT_EQ(untold, 0);
+    report_figure("reliability_save_faults", "untold", "a save cut at any operation, or before its box",
+                  std::to_string(untold));
 
     // One row per operation, one column per start state.
     std::string header;
@@ -413,15 +458,133 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         std::string line;
         for (const std::string& column : columns) {
             auto cell = cells[row].find(column);
-            std::string text = cell == cells[row].end()
-                                   ? "not made"
-                                   : "crash: " + cell->second.crash + "; fails: " + cell->second.fail;
+            std::string text = cell == cells[row].end() ? "not made" : "crash: " + cell->second.crash;
+            if (cell != cells[row].end() && !cell->second.fail.empty()) {
+                text += "; fails: " + cell->second.fail;
+            }
             line += (line.empty() ? "" : " | ") + text;
         }
-        report_figure("reliability_save_faults", "crash point", row, line);
+        report_figure("reliability_save_faults", "crash point",
+                      row == "box 1" ? "killed after the save, before its box" : row, line);
     }
     report_figure("reliability_save_faults", "crash point", "cases in all", std::to_string(cases));
     report_figure("reliability_save_faults", "aliases lost", "saves cut at each operation", std::to_string(lost));
+}
+
+}  // namespace
+
+namespace {
+
+// What a crash left for a start to recover, and the aliases in it.
+struct crashed_start_record {
+    const char* what;
+    std::string alias_txt;  // "<missing>": none
+    std::string leftover;   // alias.txt.new, "" for none
+    std::string kept;       // alias.txt.unread with a record that no box named it, "" for none
+    alias_list must_keep;
+};
+
+std::vector<crashed_start_record> crashed_starts() {
+    const std::string old_file = "/old\r\nin alias.txt\r\n";
+    const std::string new_file = "/old\r\nin alias.txt\r\n/new\r\nin the leftover\r\n";
+    return {
+        {"alias.txt and a newer whole leftover", old_file, new_file, "",
+         {{"/old", "in alias.txt"}, {"/new", "in the leftover"}}},
+        {"no alias.txt, a whole leftover", "<missing>", new_file, "",
+         {{"/old", "in alias.txt"}, {"/new", "in the leftover"}}},
+        {"alias.txt and a cut leftover", old_file, new_file + "/cut\r\nha", "", {{"/old", "in alias.txt"}}},
+        {"a kept-aside file no box named", old_file, "", "/kept\r\naside\r\n",
+         {{"/old", "in alias.txt"}, {"/kept", "aside"}}},
+    };
+}
+
+using reliability_start_crash_points = reliability_crash_points;
+
+// A start killed at any operation of its own recovery and first read: the
+// start after it finds, by itself, every alias in the table or in a file a
+// box names, and tells every file kept aside.
+TEST_F(reliability_start_crash_points, a_start_cut_at_any_operation_loses_nothing_and_leaves_nothing_untold) {
+    int lost = 0;
+    int untold = 0;
+    int cases = 0;
+    for (const crashed_start_record& state : crashed_starts()) {
+        SCOPED_TRACE(state.what);
+        auto make_state = [&] {
+            empty_directory();
+            if (state.alias_txt != "<missing>") {
+                write_file_bytes(alias_file(), state.alias_txt);
+                set_write_time(alias_file(), 1000000000);
+            }
+            if (!state.leftover.empty()) {
+                write_file_bytes(alias_file() + ".new", state.leftover);
+                set_write_time(alias_file() + ".new", 1100000000);
+            }
+            if (!state.kept.empty()) {
+                write_file_bytes(alias_file() + ".unread", state.kept);
+                write_file_bytes(alias_file() + ".unread.untold", "7ffffff0\r\n");
+            }
+        };
+        make_state();
+        install_file_faults({});
+        start();
+        const std::vector<std::string> operations = file_steps_made();
+        set_file_ops(nullptr);
+        take_told();
+        stop();
+        for (const std::string& operation : operations) {
+            SCOPED_TRACE(operation);
+            ++cases;
+            make_state();
+            std::string step = operation.substr(0, operation.find(' '));
+            int call = std::stoi(operation.substr(operation.find(' ') + 1));
+            install_file_faults({{step.c_str(), call, fault_kind::crashes}});
+            start();
+            set_file_ops(nullptr);
+            take_user_notices();  // killed: nothing it would tell was shown
+            clear_aliases();
+            // Between two crashes a whole start: it alone is judged.
+            start();
+            const alias_list loaded = table();
+            std::vector<std::string> told = take_told();
+            std::set<std::pair<std::string, std::string>> kept(loaded.begin(), loaded.end());
+            for (const std::string& name : files_in_directory()) {
+                if (name.rfind("alias.txt.", 0) != 0 ||
+                    (name.size() > 7 && name.compare(name.size() - 7, 7, ".untold") == 0)) {
+                    continue;
+                }
+                bool named = std::any_of(told.begin(), told.end(), [&](const std::string& text) {
+                    return text.find(directory + name + "\n") != std::string::npos;
+                });
+                EXPECT_TRUE(named) << name << " beside alias.txt, and no box of the start named it:\n"
+                                   << ::testing::PrintToString(told);
+                untold += !named;
+                if (named) {
+                    for (const auto& alias : aliases_in(read_file_bytes(directory + name))) {
+                        kept.insert(alias);
+                    }
+                }
+            }
+            for (const auto& alias : state.must_keep) {
+                bool there = kept.count(alias) > 0;
+                EXPECT_TRUE(there) << "lost: " << alias.first;
+                lost += !there;
+            }
+            stop();
+            start();
+            EXPECT_EQ(table(), loaded) << "the next start loads the same";
+            EXPECT_TRUE(take_told().empty()) << "and tells nothing more";
+            stop();
+        }
+    }
+    report_figure("reliability_save_faults", "start crash point",
+                  "a start killed at each operation of its recovery and first read (alias.txt with a whole or cut "
+                  "leftover, none with a whole one, a kept-aside file no box named), then a start",
+                  std::to_string(cases) + " cases; every alias in the table or a file a box named, every file beside "
+                  "alias.txt named by a box");
+    report_figure("reliability_save_faults", "aliases lost", "starts cut at each operation", std::to_string(lost));
+    report_figure("reliability_save_faults", "untold", "starts cut at each operation", std::to_string(untold));
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(untold, 0);
 }
 
 }  // namespace

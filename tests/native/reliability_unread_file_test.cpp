@@ -50,15 +50,16 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
         if (c.how != starving::pair_refused) {
             starved_ops = platform_file_ops;
             if (c.how == starving::reader_throws) {
-                starved_ops.read_file = [](const char*, const file_read_sink_record&,
-                                           file_stamp_record*, file_wait) -> file_read_status { throw std::bad_alloc(); };
+                starved_ops.read_file = [](const char*, const file_read_sink_record&, file_stamp_record*,
+                                           file_wait_budget_record&) -> file_read_status { throw std::bad_alloc(); };
             } else {
-                starved_ops.read_file = [](const char* path, const file_read_sink_record&, file_stamp_record* stamp, file_wait wait) {
+                starved_ops.read_file = [](const char* path, const file_read_sink_record&, file_stamp_record* stamp,
+                                           file_wait_budget_record& waits) {
                     file_read_sink_record refusing = {
                         nullptr, [](void*, size_t*) -> char* { throw std::bad_alloc(); },
                         [](void*, size_t) {}};
                     errno = 0;  // a stale "Success." must not become the reason
-                    return platform_file_ops.read_file(path, refusing, stamp, wait);
+                    return platform_file_ops.read_file(path, refusing, stamp, waits);
                 };
             }
             set_file_ops(&starved_ops);

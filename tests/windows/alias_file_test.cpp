@@ -125,6 +125,9 @@ TEST_F(alias_file_test, a_new_file_an_interrupted_save_left_is_never_lost) {
     EXPECT_EQ(registered_aliases(), (alias_list{{"/from_new", "n"}}));
     EXPECT_EQ(read_file_bytes(alias_file()), theirs);
     EXPECT_FALSE(file_exists(alias_file() + ".new"));
+    std::vector<std::string> moved = warning_boxes(boxes);
+    ASSERT_EQ(moved.size(), 1u) << "what was moved into place is told";
+    EXPECT_NE(moved[0].find("is now alias.txt"), std::string::npos) << moved[0];
     stop_and_unload();
     // alias.txt present and a newer whole alias.txt.new: the newer is read,
     // alias.txt kept aside, and the start says so.

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "tests/native/reliability_figures.h"
@@ -179,6 +180,170 @@ TEST_F(reliability_second_writer, two_sessions_on_one_folder_lose_no_change) {
                       std::to_string(changes) + " aliases left by them; " + std::to_string(named.size()) +
                       " files kept aside, each named by a box; aliases lost " + std::to_string(lost));
     report_figure(figures, "aliases lost", "a second writer", std::to_string(lost));
+}
+
+// What a crash left in the data folder, round by round: the files, and the
+// aliases among them that the next starts must not lose.
+struct crashed_folder_record {
+    const char* what;
+    std::string alias_txt;  // "<missing>": none
+    const char* leftover;   // its name after alias.txt
+    std::string leftover_bytes;
+    std::set<std::pair<std::string, std::string>> must_keep;
+};
+
+std::vector<crashed_folder_record> crashed_folders() {
+    const std::string old_file = "/old\r\nin alias.txt\r\n";
+    const std::string new_file = "/old\r\nin alias.txt\r\n/new\r\nin the leftover\r\n";
+    return {
+        {"alias.txt and a newer whole alias.txt.new", old_file, ".new", new_file,
+         {{"/old", "in alias.txt"}, {"/new", "in the leftover"}}},
+        {"no alias.txt, a whole alias.txt.new", "<missing>", ".new", new_file,
+         {{"/old", "in alias.txt"}, {"/new", "in the leftover"}}},
+        {"alias.txt and a cut alias.txt.new", old_file, ".new", new_file + "/cut\r\nhalf",
+         {{"/old", "in alias.txt"}}},
+        // 7ffffff0: a process number no process has.
+        {"alias.txt and a newer whole file of a dead client's save", old_file, ".7ffffff0-1.tmp", new_file,
+         {{"/old", "in alias.txt"}, {"/new", "in the leftover"}}},
+    };
+}
+
+void clear_folder(const std::string& directory) {
+    for (const std::string& path : files_beside_alias_file(directory)) {
+        DeleteFileA(path.c_str());
+    }
+    DeleteFileA((directory + "alias.txt").c_str());
+}
+
+// Two clients that start together on a folder a crash left recover it as
+// one: whatever the folder held and whatever each adds is in alias.txt or
+// a file a box names, alias.txt is never left empty, and every file beside
+// it is named by a box.
+TEST_F(reliability_second_writer, two_clients_that_start_together_on_a_crashed_folder_lose_nothing) {
+    const int rounds = 200;
+    const std::vector<crashed_folder_record> folders = crashed_folders();
+    int lost = 0;
+    int untold = 0;
+    int empty = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const crashed_folder_record& folder = folders[static_cast<size_t>(round) % folders.size()];
+        SCOPED_TRACE(std::to_string(round) + ": " + folder.what);
+        clear_folder(directory);
+        if (folder.alias_txt != "<missing>") {
+            write_file_bytes(alias_file(), folder.alias_txt);
+            Sleep(2);  // the leftover is the newer
+        }
+        write_file_bytes(alias_file() + folder.leftover, folder.leftover_bytes);
+        std::string printed;
+        {
+            host_session sessions[2] = {host_session(directory), host_session(directory)};
+            sessions[0].send("/addalias a" + std::to_string(round) + " from a");
+            sessions[1].send("/addalias b" + std::to_string(round) + " from b");
+            for (host_session& session : sessions) {
+                session.end();
+                printed += session.printed();
+            }
+        }
+        std::set<std::string> named = files_named(printed, directory);
+        std::set<std::pair<std::string, std::string>> kept = aliases_kept(directory, named);
+        std::set<std::pair<std::string, std::string>> must_keep = folder.must_keep;
+        must_keep.insert({"/a" + std::to_string(round), "from a"});
+        must_keep.insert({"/b" + std::to_string(round), "from b"});
+        for (const auto& alias : must_keep) {
+            if (kept.count(alias) == 0) {
+                ++lost;
+                ADD_FAILURE() << "lost: " << alias.first << " " << alias.second << "\n" << printed;
+            }
+        }
+        if (read_file_bytes(alias_file()).empty()) {
+            ++empty;
+            ADD_FAILURE() << "alias.txt left empty";
+        }
+        for (const std::string& path : files_beside_alias_file(directory)) {
+            if (named.count(path) == 0) {
+                ++untold;
+                ADD_FAILURE() << "no box names " << path << "\n" << printed;
+            }
+        }
+    }
+    const std::string figures = "reliability_clients_starting";
+    report_figure(figures, "second writer",
+                  "two clients that start together on a folder a crash left (alias.txt and a whole or cut "
+                  "leftover, or none and a whole one), each adding an alias",
+                  std::to_string(rounds) + " rounds; aliases lost " + std::to_string(lost) + ", files no box named " +
+                      std::to_string(untold) + ", alias.txt left empty " + std::to_string(empty));
+    report_figure(figures, "aliases lost", "two clients starting together on a crashed folder", std::to_string(lost));
+    report_figure(figures, "untold", "two clients starting together on a crashed folder", std::to_string(untold));
+}
+
+// A client that starts while two others save as fast as they go: each start
+// reads every alias, says nothing (there is nothing wrong), and neither the
+// savers nor the starts lose a change.
+TEST_F(reliability_second_writer, a_start_while_two_clients_save_reads_every_alias_and_tells_nothing) {
+    const int starts = 200;
+    write_file_bytes(alias_file(), "/base\r\nfrom before\r\n");
+    std::map<std::string, std::string> left[2];
+    std::string printed[2];
+    int empty_starts = 0;
+    int boxes_at_start = 0;
+    {
+        host_session savers[2] = {host_session(directory), host_session(directory)};
+        const char* names[2] = {"a", "b"};
+        int round = 0;
+        for (int start = 0; start < starts; ++start) {
+            for (int s = 0; s < 2; ++s) {
+                savers[s].send(change_of_round(names[s], round));
+                note_change(left[s], names[s], round);
+            }
+            ++round;
+            host_session starter(directory);
+            starter.send("/base");
+            starter.end();
+            const std::string& seen = starter.printed();
+            if (seen.find("sent: from before") == std::string::npos) {
+                ++empty_starts;
+                ADD_FAILURE() << "start " << start << " lacks /base:\n" << seen;
+            }
+            if (seen.find("[Aliases]") != std::string::npos) {
+                ++boxes_at_start;
+                ADD_FAILURE() << "start " << start << " told something:\n" << seen;
+            }
+            for (host_session& saver : savers) {
+                saver.wait_for_answers();
+            }
+        }
+        for (int s = 0; s < 2; ++s) {
+            savers[s].end();
+            printed[s] = savers[s].printed();
+        }
+    }
+    std::set<std::string> named = files_named(printed[0] + printed[1], directory);
+    std::set<std::pair<std::string, std::string>> kept = aliases_kept(directory, named);
+    int lost = 0;
+    for (const auto& saver_left : left) {
+        for (const auto& alias : saver_left) {
+            if (kept.count(alias) == 0) {
+                ++lost;
+                ADD_FAILURE() << "lost: " << alias.first << " " << alias.second;
+            }
+        }
+    }
+    EXPECT_EQ(kept.count({"/base", "from before"}), 1u);
+    int untold = 0;
+    for (const std::string& path : files_beside_alias_file(directory)) {
+        if (named.count(path) == 0) {
+            ++untold;
+            ADD_FAILURE() << "no box names " << path;
+        }
+    }
+    const std::string figures = "reliability_clients_starting";
+    report_figure(figures, "second writer", "a client that starts while two others save, a change each, at the same moment",
+                  std::to_string(starts) + " starts, " + std::to_string(2 * starts) + " changes; starts without "
+                      "every alias " + std::to_string(empty_starts) + ", starts that told something " +
+                      std::to_string(boxes_at_start) + ", files no box named " + std::to_string(untold) +
+                      "; aliases lost " + std::to_string(lost));
+    report_figure(figures, "aliases lost", "starts during two clients' saves", std::to_string(lost));
+    report_figure(figures, "untold", "starts during two clients' saves", std::to_string(untold));
 }
 
 }  // namespace

@@ -16,12 +16,14 @@ namespace {
 
 // Runs reliability_hold_file on path for the time given; returns once it
 // holds the file, with its process to wait for.
-HANDLE hold_file(const std::string& path, int milliseconds) {
+// With as_lock, it makes path as another client's save lock instead.
+HANDLE hold_file(const std::string& path, int milliseconds, bool as_lock = false) {
     std::string program = plugin_path_beside_program();
     program = program.substr(0, program.find_last_of('\\') + 1) + "reliability_hold_file.exe";
     std::string event_name = "aliases-hold-" + std::to_string(GetCurrentProcessId());
     HANDLE held = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
-    std::string command = "\"" + program + "\" \"" + path + "\" " + std::to_string(milliseconds) + " " + event_name;
+    std::string command = "\"" + program + "\" \"" + path + "\" " + std::to_string(milliseconds) + " " + event_name +
+                          (as_lock ? " lock" : "");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -74,6 +76,44 @@ TEST_F(reliability_short_lock, a_save_waits_out_a_short_hold_and_tells_a_long_on
     }
 }
 
+// Another client's save holds the save lock: a save on the host's thread
+// waits out a short one within its 70 ms, and tells a long one as what it
+// is, once for the run; the change reaches alias.txt at stop.
+TEST_F(reliability_short_lock, a_save_waits_out_another_client_s_short_save_and_tells_a_long_one) {
+    const struct {
+        int hold_ms;
+        size_t boxes;
+        std::string after_commands;  // alias.txt once the hold is over
+    } cases[] = {
+        {30, 0, old_file + "/b\r\n2\r\n"},
+        {2500, 1, old_file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hold_ms);
+        write_file_bytes(alias_file(), old_file);
+        load_and_start();
+        HANDLE holder = hold_file(alias_file() + ".lock", c.hold_ms, true);
+        send_line("/addalias b 2");
+        std::vector<std::string> told = warning_boxes(boxes);
+        ASSERT_EQ(told.size(), c.boxes);
+        if (!told.empty()) {
+            EXPECT_NE(told[0].find("Another client is saving alias.txt"), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("Try the change again"), std::string::npos) << told[0];
+        }
+        wait_for(holder);
+        EXPECT_EQ(read_file_bytes(alias_file()), c.after_commands);
+        EXPECT_FALSE(file_exists(alias_file() + ".lock")) << "the other client's lock went with it";
+        stop_and_unload();
+        EXPECT_EQ(read_file_bytes(alias_file()), old_file + "/b\r\n2\r\n") << "the stop saves what the hold kept out";
+        EXPECT_TRUE(warning_boxes(boxes).empty());
+        report_figure("reliability_short_lock", "file fault",
+                      "the save lock held by another client's save for " + std::to_string(c.hold_ms) +
+                          " ms during /addalias",
+                      c.boxes == 0 ? "waited out: saved at once, no box"
+                                   : "one box: another client is saving alias.txt, try again; saved at stop");
+    }
+}
+
 // The start waits about 1 s for a file another program holds; beyond that
 // it goes on without the file's aliases, says so once, and reads the file
 // again with the next command: its aliases come back, nothing is kept aside.
@@ -118,7 +158,9 @@ TEST_F(reliability_short_lock, a_start_waits_out_a_hold_of_half_a_second_and_rea
 // file must be kept aside first, which the hold prevents. Once it is let go,
 // the next command, page show or stop reads it; the session's alias of a
 // name the file also has wins, and an alias the session added and deleted
-// takes nothing of the file's away.
+// takes nothing of the file's away. The file's own text of a name the
+// session changed is not dropped: the file is kept aside whole, and a box
+// names it.
 TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_session_changes) {
     const std::string file = "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n";
     const struct {
@@ -127,13 +169,14 @@ TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_s
         std::function<void(HWND& preferences)> read_again;  // none: the stop reads it
         alias_list after;       // the host's registrations once read again
         std::string on_disk;    // alias.txt once read again
+        bool file_kept = false;  // kept aside by the stop's save, with a box
     } cases[] = {
         {"the next command", {}, [](HWND&) { send_line("/addalias d 4"); },
          {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}, {"/d", "4"}},
          "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n/d\r\n4\r\n"},
         {"the page's show", {"/addalias b mine", "/addalias c mine", "/delalias c confirm"},
          [](HWND& preferences) { preferences = open_preferences_window(); },
-         {{"/a", "1"}, {"/c", "3"}, {"/b", "mine"}}, file},
+         {{"/a", "1"}, {"/c", "3"}, {"/b", "mine"}}, file, true},
         {"the stop", {}, nullptr, {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}}, file},
     };
     for (const auto& c : cases) {
@@ -164,14 +207,23 @@ TEST_F(reliability_short_lock, a_file_held_past_the_start_comes_back_under_the_s
         stop_and_unload();
         EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after)) << "saved by the stop at the latest";
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "earlier") << "an earlier file kept aside stays";
-        EXPECT_FALSE(file_exists(alias_file() + ".unread.2")) << "nothing kept aside";
-        EXPECT_TRUE(warning_boxes(boxes).empty()) << "nothing more to tell";
+        std::vector<std::string> told = warning_boxes(boxes);
+        if (c.file_kept) {
+            EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), file) << "the file's own /b text is kept";
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(alias_file() + ".unread.2"), std::string::npos) << told[0];
+            DeleteFileA((alias_file() + ".unread.2").c_str());
+        } else {
+            EXPECT_FALSE(file_exists(alias_file() + ".unread.2")) << "nothing kept aside";
+            EXPECT_TRUE(told.empty()) << "nothing more to tell";
+        }
         report_figure("reliability_short_lock", "file fault",
                       std::string("alias.txt held past the start, let go before ") + c.where +
                           (c.while_held.empty() ? "" : ", the session's changes made while it was held"),
                       std::string("one box at start") + (c.while_held.empty() ? "" : ", one for the save it held up") +
-                          "; read at " + c.where + ", the session's aliases over the file's, all saved by the stop, "
-                          "nothing kept aside");
+                          "; read at " + c.where + ", the session's aliases over the file's, all saved by the stop, " +
+                          (c.file_kept ? "the file's own texts of the names changed kept aside and named in a box"
+                                       : "nothing kept aside"));
     }
 }
 

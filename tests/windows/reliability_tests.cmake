@@ -42,14 +42,24 @@ add_plugin_test(reliability_editor_write_test)
 # Two clients on the same data folder, saving at the same moment for 200
 # rounds: a save's check of alias.txt and its replace are one step for the
 # other client, under the save lock.
-add_plugin_test(reliability_second_writer_test)
-add_dependencies(reliability_second_writer_test alias_host)
-# Alone: its 800 flushes to the disk would slow every test beside it.
-set_tests_properties(reliability_second_writer_test PROPERTIES RUN_SERIAL TRUE)
+add_executable(reliability_second_writer_test reliability_second_writer_test.cpp)
+target_link_libraries(reliability_second_writer_test PRIVATE plugin_fixture gtest_main)
+add_dependencies(reliability_second_writer_test aliases alias_host)
+add_test(NAME reliability_second_writer_test
+  COMMAND reliability_second_writer_test "--gtest_filter=*two_sessions_on_one_folder*")
+# The same program's starts of several clients on one folder, 200 rounds
+# each: two that start together on a folder a crash left, and one that
+# starts while two others save. A minute or two under Wine.
+add_test(NAME reliability_clients_starting_test
+  COMMAND reliability_second_writer_test "--gtest_filter=*start_together*:*start_while*")
+# Alone: their flushes to the disk would slow every test beside them.
+set_tests_properties(reliability_second_writer_test reliability_clients_starting_test PROPERTIES RUN_SERIAL TRUE)
+set_tests_properties(reliability_clients_starting_test PROPERTIES TIMEOUT 600)
 
 # Another program holding alias.txt for a moment, and for longer. Run alone:
 # the 30 ms and 0.5 s holds must end before the plug-in's waits do.
 add_executable(reliability_hold_file reliability_hold_file.cpp)
+target_include_directories(reliability_hold_file PRIVATE ${CMAKE_SOURCE_DIR})
 add_plugin_test(reliability_short_lock_test)
 target_link_libraries(reliability_short_lock_test PRIVATE prefs_page_driver)
 add_dependencies(reliability_short_lock_test reliability_hold_file)
@@ -60,3 +70,8 @@ set_tests_properties(reliability_short_lock_test PROPERTIES RUN_SERIAL TRUE)
 add_test(NAME reliability_power_cut_test
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reliability_power_cut_test.sh $<TARGET_FILE:alias_host>)
 set_tests_properties(reliability_power_cut_test PROPERTIES SKIP_RETURN_CODE 77)
+
+# Links, folders and other programs' files in the data folder, with real
+# Unix symbolic links: never opened through, written or deleted.
+add_test(NAME reliability_data_folder_test
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reliability_data_folder_test.sh $<TARGET_FILE:alias_host>)

@@ -1,0 +1,175 @@
+// The save lock and the one retry policy, natively: what the lock does with
+// every kind of file of its name (it opens none through a link and deletes
+// none it did not make), and which waits the policy asks for within a
+// caller's budget.
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
+
+#include "aliases/alias_store.h"
+#include "aliases/alias_table.h"
+#include "platform/file_ops.h"
+#include "platform/file_wait.h"
+#include "tests/native/alias_store_fixture.h"
+
+namespace {
+
+// The waits the policy asks for, one after another, until it gives up.
+std::vector<int> waits_asked(uint32_t budget_ms, file_hold_kind kind) {
+    file_wait_budget_record budget = {budget_ms};
+    std::vector<int> waits;
+    for (unsigned tries = 1;; ++tries) {
+        int wait = next_file_wait(budget, kind, tries);
+        if (wait < 0) {
+            return waits;
+        }
+        waits.push_back(wait);
+    }
+}
+
+TEST(file_wait_policy, waits_for_holds_that_end_within_the_caller_s_budget) {
+    const struct {
+        const char* what;
+        uint32_t budget;
+        file_hold_kind kind;
+        std::vector<int> waits;
+    } cases[] = {
+        {"no hold: the failure stands", 1000, file_hold_kind::none, {}},
+        {"an empty budget: no try more", 0, file_hold_kind::opened_unshared, {}},
+        {"the host's thread, a file opened without sharing", host_call_wait_milliseconds,
+         file_hold_kind::opened_unshared, {0, 1, 10, 20, 39}},
+        {"the host's thread, access denied", host_call_wait_milliseconds, file_hold_kind::in_use, {0, 1, 10, 20, 39}},
+        {"the start, a file opened without sharing", start_wait_milliseconds, file_hold_kind::opened_unshared,
+         {0, 1, 10, 20, 40, 80, 150, 200, 250, 249}},
+        {"the start, access denied: a folder or no rights end no sooner", start_wait_milliseconds,
+         file_hold_kind::in_use, {0, 1, 10, 20, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> waits = waits_asked(c.budget, c.kind);
+        EXPECT_EQ(waits, c.waits);
+        int total = 0;
+        for (int wait : waits) {
+            total += wait;
+        }
+        EXPECT_LE(total, static_cast<int>(c.budget)) << "never more than the caller gave";
+    }
+}
+
+class save_lock : public alias_store_test {
+protected:
+    std::string lock_path() const { return alias_file() + ".lock"; }
+};
+
+TEST_F(save_lock, the_lock_is_made_new_holds_its_text_and_goes_with_its_holder) {
+    file_wait_budget_record waits = host_call_wait_budget();
+    void* lock = nullptr;
+    ASSERT_EQ(platform_file_ops.lock_file(lock_path().c_str(), waits, &lock), file_lock_outcome::taken);
+    EXPECT_EQ(read_file_bytes(lock_path()), lock_file_text);
+    file_wait_budget_record none = {0};
+    void* second = nullptr;
+    EXPECT_EQ(platform_file_ops.lock_file(lock_path().c_str(), none, &second), file_lock_outcome::held_by_another);
+    EXPECT_EQ(second, nullptr);
+    platform_file_ops.unlock_file(lock);
+    EXPECT_EQ(read_file_bytes(lock_path()), "<missing>");
+}
+
+// Each kind of file that can bear the lock's name, made before a save.
+TEST_F(save_lock, a_file_of_the_lock_s_name_that_is_not_a_lost_lock_is_never_opened_to_write_or_deleted) {
+    const std::string users_file = directory + "users-notes.txt";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        file_lock_outcome outcome;
+        std::function<void()> check;  // afterwards
+    } cases[] = {
+        {"a link to a file of the user's", [&] {
+             write_file_bytes(users_file, "my notes");
+             ASSERT_EQ(symlink(users_file.c_str(), lock_path().c_str()), 0);
+         },
+         file_lock_outcome::cannot_be_made,
+         [&] {
+             EXPECT_EQ(read_file_bytes(users_file), "my notes");
+             struct stat st;
+             EXPECT_TRUE(lstat(lock_path().c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link stays";
+         }},
+        {"a link that leads nowhere", [&] { ASSERT_EQ(symlink(users_file.c_str(), lock_path().c_str()), 0); },
+         file_lock_outcome::cannot_be_made,
+         [&] {
+             EXPECT_EQ(read_file_bytes(users_file), "<missing>") << "nothing made through it";
+             struct stat st;
+             EXPECT_EQ(lstat(lock_path().c_str(), &st), 0) << "the link stays";
+         }},
+        {"a file another program made", [&] { write_file_bytes(lock_path(), "another program's lock"); },
+         file_lock_outcome::cannot_be_made,
+         [&] { EXPECT_EQ(read_file_bytes(lock_path()), "another program's lock"); }},
+        {"a file with the lock's text and more", [&] { write_file_bytes(lock_path(), std::string(lock_file_text) + "x"); },
+         file_lock_outcome::cannot_be_made,
+         [&] { EXPECT_EQ(read_file_bytes(lock_path()), std::string(lock_file_text) + "x"); }},
+        {"a folder", [&] { ASSERT_EQ(mkdir(lock_path().c_str(), 0777), 0); },
+         file_lock_outcome::cannot_be_made,
+         [&] {
+             struct stat st;
+             EXPECT_TRUE(stat(lock_path().c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+         }},
+        {"a lost lock: its text alone, nobody holding it", [&] { write_file_bytes(lock_path(), lock_file_text); },
+         file_lock_outcome::taken, [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        file_wait_budget_record waits = host_call_wait_budget();
+        void* lock = nullptr;
+        EXPECT_EQ(platform_file_ops.lock_file(lock_path().c_str(), waits, &lock), c.outcome);
+        if (lock) {
+            platform_file_ops.unlock_file(lock);
+        }
+        c.check();
+        unlink(lock_path().c_str());
+        rmdir(lock_path().c_str());
+        unlink(users_file.c_str());
+    }
+}
+
+// Through the store: a lock held by another client fails the save and says
+// so; one that cannot be made is told once for the run, naming the lock,
+// and every save goes on without it.
+TEST_F(save_lock, a_save_tells_a_held_lock_as_another_client_s_save_and_goes_on_without_one_it_cannot_make) {
+    start();
+    write_file_bytes(lock_path(), "another program's lock");
+    int holder = open(lock_path().c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    ASSERT_TRUE(add_alias("/a", "1"));
+    std::vector<std::string> told = take_told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Another client is saving alias.txt"), std::string::npos) << told[0];
+    EXPECT_EQ(read_file_bytes(alias_file()), "") << "not saved under another client's lock";
+    close(holder);
+    EXPECT_EQ(read_file_bytes(lock_path()), "another program's lock") << "another program's file is not deleted";
+    ASSERT_TRUE(add_alias("/b", "2"));
+    told = take_told();
+    ASSERT_EQ(told.size(), 1u) << "let go, its file is still another program's: no lock can be made";
+    EXPECT_NE(told[0].find(lock_path()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("write over each other"), std::string::npos) << told[0];
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n") << "saved without the lock";
+    ASSERT_TRUE(add_alias("/c", "3"));
+    EXPECT_TRUE(take_told().empty()) << "told once for the run";
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n");
+    unlink(lock_path().c_str());
+    ASSERT_TRUE(add_alias("/d", "4"));
+    EXPECT_TRUE(take_told().empty());
+    write_file_bytes(lock_path(), "theirs");
+    ASSERT_TRUE(add_alias("/e", "5"));
+    EXPECT_EQ(take_told().size(), 1u) << "a new run, after a save that took the lock, is told again";
+    EXPECT_EQ(read_file_bytes(lock_path()), "theirs");
+    stop();
+}
+
+}  // namespace

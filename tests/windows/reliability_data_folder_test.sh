@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# What the plug-in never touches in its data folder, through alias_host.exe
+# under Wine with real Unix symbolic links (Wine shows them to Windows
+# programs as the files they lead to): a save lock or a kept-aside name that
+# is a link, a link that leads nowhere, a folder or another program's file.
+# Each case runs two commands; the user's files must stay byte for byte and
+# every link must stay a link; the aliases are saved, and a lock that cannot
+# be made is told once, naming alias.txt.lock.
+set -euo pipefail
+host_exe=$1
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run="$here/../../scripts/wine-run"
+figures=$PWD/reliability-figures/reliability_data_folder.txt
+mkdir -p "$(dirname "$figures")"
+: >"$figures"
+work=$(cd "$(dirname "$host_exe")" && pwd)/test-data/data-folder-$(basename "${WINEPREFIX:-wineprefix}")
+rm -rf "$work" && mkdir -p "$work"
+printf '/addalias b 2\r\n/addalias c 3\r\n:quit\r\n' >"$work/lines.txt"
+failed=0
+
+# run_case WHAT MAKE CHECK BOXES [SEEN]: MAKE prepares $data and $users,
+# the session runs, CHECK (a command) must succeed, and the number of boxes
+# that name alias.txt.lock must be BOXES. SEEN says what became of the file.
+run_case() {
+    local what=$1 make=$2 check=$3 lock_boxes=$4 became=${5:-left as it was}
+    data=$work/case-$((++case_number))/data
+    users=$work/case-$case_number/users
+    mkdir -p "$data" "$users"
+    printf '/a\r\n1\r\n' >"$data/alias.txt"
+    eval "$make"
+    "$wine_run" "$host_exe" --no-desktop --data "Z:$data" --script "Z:$work/lines.txt" \
+        >"$work/out-$case_number.txt" 2>"$work/err-$case_number.txt" </dev/null || true
+    local fault=""
+    if ! (eval "$check"); then
+        fault="what it must not touch was touched"
+    fi
+    if ! cmp -s "$data/alias.txt" <(printf '/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n'); then
+        fault="${fault:+$fault; }alias.txt lacks a change: $(od -c "$data/alias.txt" | head -3)"
+    fi
+    local told
+    told=$(tr -d '\r' <"$work/out-$case_number.txt" | grep -c 'alias\.txt\.lock$' || true)
+    if [ "$told" -ne "$lock_boxes" ]; then
+        fault="${fault:+$fault; }$told boxes name alias.txt.lock, not $lock_boxes"
+    fi
+    if [ -n "$fault" ]; then
+        echo "$what: $fault"; cat "$work/out-$case_number.txt"; failed=1
+        printf 'never touched\t%s\tFAILED: %s\n' "$what" "$fault" >>"$figures"
+    else
+        local seen="$became; both changes saved"
+        [ "$lock_boxes" -gt 0 ] && seen="$seen without the lock, told once naming alias.txt.lock"
+        printf 'never touched\t%s\t%s\n' "$what" "$seen" >>"$figures"
+    fi
+}
+case_number=0
+is_link() { [ -L "$1" ]; }
+
+run_case "alias.txt.lock a link to a file of the user's" \
+    'printf "my notes" >"$users/notes.txt"; ln -s "$users/notes.txt" "$data/alias.txt.lock"' \
+    'is_link "$data/alias.txt.lock" && [ "$(cat "$users/notes.txt")" = "my notes" ]' 1
+run_case "alias.txt.lock a link that leads nowhere" \
+    'ln -s "$users/nothing.txt" "$data/alias.txt.lock"' \
+    'is_link "$data/alias.txt.lock" && [ ! -e "$users/nothing.txt" ]' 1
+run_case "alias.txt.lock a file another program made" \
+    'printf "another program" >"$data/alias.txt.lock"' \
+    '[ "$(cat "$data/alias.txt.lock")" = "another program" ]' 1
+run_case "alias.txt.lock a folder" \
+    'mkdir "$data/alias.txt.lock"; printf "inside" >"$data/alias.txt.lock/file"' \
+    '[ "$(cat "$data/alias.txt.lock/file")" = "inside" ]' 1
+run_case "alias.txt.lock left by a lost lock (the lock's text alone)" \
+    'printf "alias.txt is being saved by a client of the Aliases plug-in.\r\n" >"$data/alias.txt.lock"' \
+    '[ ! -e "$data/alias.txt.lock" ]' 0 "removed: a plain file that holds the lock's text alone, which nobody holds"
+# alias.txt with text after a 0x1A: the first save keeps it aside.
+run_case "alias.txt.unread a link to a file of the user's, when a file is kept aside" \
+    'printf "/a\r\n1\r\n\x1akept" >"$data/alias.txt"; printf "my notes" >"$users/notes.txt";
+     ln -s "$users/notes.txt" "$data/alias.txt.unread"' \
+    'is_link "$data/alias.txt.unread" && [ "$(cat "$users/notes.txt")" = "my notes" ] &&
+     cmp -s "$data/alias.txt.unread.2" <(printf "/a\r\n1\r\n\x1akept")' 0
+run_case "alias.txt.unread a link that leads nowhere, when a file is kept aside" \
+    'printf "/a\r\n1\r\n\x1akept" >"$data/alias.txt"; ln -s "$users/nothing.txt" "$data/alias.txt.unread"' \
+    'is_link "$data/alias.txt.unread" && [ ! -e "$users/nothing.txt" ] &&
+     cmp -s "$data/alias.txt.unread.2" <(printf "/a\r\n1\r\n\x1akept")' 0
+run_case "a file of another name beside alias.txt" \
+    'printf "notes" >"$data/alias.txt.notes"; printf "old" >"$data/alias.txt.bak"' \
+    '[ "$(cat "$data/alias.txt.notes")" = "notes" ] && [ "$(cat "$data/alias.txt.bak")" = "old" ]' 0
+
+[ $failed -eq 0 ] && echo "data folder: nothing that is not the plug-in's own was opened, written or deleted"
+exit $failed

@@ -29,9 +29,29 @@ std::vector<const alias_record*> in_table_order(const std::vector<const alias_re
     return ordered;
 }
 
+// One alias goes at once; more go only once the user said so, in one box
+// that says how many and how to bring them back. Yes is the default, so
+// that Enter goes on.
+bool removal_confirmed(HWND page, int count) {
+    if (count < 2) {
+        return true;
+    }
+    std::string text = "Remove the " + std::to_string(count) +
+                       " highlighted aliases?\nCtrl+Z on this page brings them back for as long as the page stays open.";
+    return MessageBoxA(page, text.c_str(), "Aliases", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+}
+
 }  // namespace
 
 void remove_highlighted_aliases(HWND page) {
+    if (!removal_confirmed(page, highlighted_count())) {
+        return;
+    }
+    // The box ran a message loop: the page, and what it highlights, are
+    // taken as they are now.
+    if (!page_exists()) {
+        return;
+    }
     std::vector<const alias_record*> leaving = in_table_order(highlighted_records());
     if (leaving.empty()) {
         tell_page_refusal("No alias selected to be deleted!\nClick the alias to delete in the list, then Remove.");
@@ -74,6 +94,9 @@ void undo_last_removal(HWND page) {
     }
     sync_alias_list(restored);
     pick_highlighted_row(page);
+    if (!restored.empty()) {
+        focus_record_row(restored.front());
+    }
     if (added < back.size()) {
         tell_page_refusal("Error adding alias!\nNot every removed alias could be brought back.");
     }

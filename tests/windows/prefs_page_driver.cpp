@@ -59,6 +59,8 @@ static void click_at(HWND list, int x, int y, WPARAM keys) {
 }
 
 void click_row(int row, WPARAM keys) {
+    bool highlighted = (SendMessageA(page_list(), LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    ASSERT_FALSE(keys == 0 && highlighted) << "row " << row << " is highlighted: a click on it asks for a rename";
     RECT label = {};
     label.left = LVIR_LABEL;
     ASSERT_TRUE(SendMessageA(page_list(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label))) << row;
@@ -107,11 +109,46 @@ std::vector<shown_tip_record> shown_tips() {
     return tips;
 }
 
-void pump_messages() {
+namespace {
+
+// Long enough for a loaded machine; a hang ends here, with what it waited for.
+constexpr DWORD wait_deadline_ms = 30000;
+
+bool hand_out_one_message() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return true;
+}
+
+}  // namespace
+
+void pump_messages() {
+    DWORD start = GetTickCount();
+    while (hand_out_one_message()) {
+        if (GetTickCount() - start > wait_deadline_ms) {
+            ADD_FAILURE() << "messages kept coming for " << wait_deadline_ms / 1000 << " s";
+            return;
+        }
+    }
+}
+
+bool wait_until(const std::function<bool()>& done, const std::string& what) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (GetTickCount() - start > wait_deadline_ms) {
+            ADD_FAILURE() << "waited " << wait_deadline_ms / 1000 << " s for " << what;
+            return false;
+        }
+        if (!hand_out_one_message()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
     }
 }
 
@@ -183,12 +220,57 @@ bool edit_label(int row, const std::string& text, WPARAM key) {
     SetWindowTextA(editor, text.c_str());
     press_key(editor, key);
     bool ended = !IsWindow(editor);
+    // The rename the page posted to itself, and the box it may show.
     pump_messages();
     return ended;
 }
 
 HWND label_editor() {
     return reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_GETEDITCONTROL, 0, 0));
+}
+
+HWND open_label_with_f2() {
+    SetFocus(page_list());
+    press_key(page_list(), VK_F2);
+    if (!wait_until([] { return label_editor() && GetFocus() == label_editor(); }, "the label open with the focus")) {
+        return nullptr;
+    }
+    return label_editor();
+}
+
+void type_label_and_press(HWND editor, const std::wstring& text, WPARAM key) {
+    SetWindowTextW(editor, text.c_str());
+    press_key(editor, key);
+    wait_until([editor] { return !IsWindow(editor); }, "the label's edit to end");
+    // The rename the page posted to itself, and the box it may show.
+    pump_messages();
+}
+
+bool wait_for_label_open_again(HWND host_window) {
+    return wait_until(
+        [host_window] {
+            if (IsWindowEnabled(host_window) && GetActiveWindow() != host_window) {
+                SetActiveWindow(host_window);
+            }
+            return label_open_with_focus();
+        },
+        "the label open again with the focus");
+}
+
+std::wstring window_text_unicode(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+bool label_open_with_focus() {
+    HWND editor = label_editor();
+    if (!editor || GetFocus() != editor) {
+        return false;
+    }
+    DWORD from = 0, to = 0;
+    SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == static_cast<DWORD>(GetWindowTextLengthW(editor));
 }
 
 void click_below_rows() {
@@ -237,6 +319,10 @@ std::vector<int> selected_rows() {
         }
     }
     return rows;
+}
+
+int focused_row() {
+    return static_cast<int>(SendMessageA(page_list(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 std::vector<std::pair<std::string, int>> list_columns() {
@@ -341,6 +427,23 @@ std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_p
     std::vector<std::string> texts = error_box_texts(watcher, probe);
     for (std::string& text : texts) {
         text = text.substr(0, text.find('\n'));
+    }
+    return texts;
+}
+
+std::vector<std::string> question_box_texts(message_box_watcher& watcher, message_box_probe& probe) {
+    std::vector<seen_message_box_record> seen = watcher.take();
+    std::vector<box_style_record> styles = probe.take();
+    EXPECT_EQ(styles.size(), seen.size()) << "every box is seen and probed";
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].title, "Aliases") << seen[i].text;
+        EXPECT_EQ(seen[i].owner, GetAncestor(page_window(), GA_ROOT)) << seen[i].text;
+        EXPECT_EQ(seen[i].default_button, IDYES) << seen[i].text;
+        if (i < styles.size()) {
+            EXPECT_EQ(styles[i].buttons, (std::vector<int>{IDYES, IDNO})) << seen[i].text;
+        }
+        texts.push_back(seen[i].text);
     }
     return texts;
 }

@@ -1,0 +1,69 @@
+#include "prefs/natural_order.h"
+
+#include "host_api/host_requests.h"
+
+namespace {
+
+bool is_digit(unsigned char byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+size_t digits_end(std::string_view text, size_t at) {
+    while (at < text.size() && is_digit(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    return at;
+}
+
+// Leading zeros say nothing of a number's size; one digit is kept.
+size_t skip_zeros(std::string_view text, size_t at, size_t end) {
+    while (at + 1 < end && text[at] == '0') {
+        ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
+void append_sort_key(std::string& keys, const char* text) {
+    name_fold_record fold;
+    for (; text && *text; ++text) {
+        keys.push_back(static_cast<char>(fold_name_byte(fold, static_cast<unsigned char>(*text))));
+    }
+}
+
+int compare_sort_keys(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    // Up to the first difference both keys are the same bytes, so one state
+    // says where a double-byte character's second byte comes.
+    bool trail = false;
+    while (i < a.size() && j < b.size()) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[j]);
+        if (!trail && is_digit(x) && is_digit(y)) {
+            size_t a_end = digits_end(a, i), b_end = digits_end(b, j);
+            size_t a_from = skip_zeros(a, i, a_end), b_from = skip_zeros(b, j, b_end);
+            size_t a_length = a_end - a_from, b_length = b_end - b_from;
+            if (a_length != b_length) {
+                return a_length < b_length ? -1 : 1;
+            }
+            int digits = a.substr(a_from, a_length).compare(b.substr(b_from, b_length));
+            if (digits != 0) {
+                return digits;
+            }
+            i = a_end;
+            j = b_end;
+            continue;
+        }
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+        trail = !trail && is_lead_byte(x);
+        ++i;
+        ++j;
+    }
+    if (i < a.size()) {
+        return 1;
+    }
+    return j < b.size() ? -1 : 0;
+}

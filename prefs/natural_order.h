@@ -1,0 +1,18 @@
+// The order of the page's sorted rows, as a file list sorts names: runs of
+// digits compare as numbers ("name2" before "name10"), ASCII letters
+// without case, a double-byte character of the code page whole (its second
+// byte is neither folded nor taken for a digit), every other byte by its
+// value.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Appends text folded once, with the fold every lookup by name uses
+// (fold_name_byte): the key the comparison reads.
+void append_sort_key(std::string& keys, const char* text);
+
+// Below 0 when key a comes first, above 0 when b does, 0 when they are the
+// same to the order (then the rows keep their table order: the sort is
+// stable).
+int compare_sort_keys(std::string_view a, std::string_view b);

@@ -332,7 +332,7 @@ TEST_F(prefs_dialog, add_of_a_new_name_appends_the_alias_with_one_slash) {
         EXPECT_EQ(stand_in_host.requests[0].name, item.stored);
         expect_boxes("", "");
         EXPECT_TRUE(selected_rows().empty());
-        EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+        EXPECT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
     }
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
@@ -376,7 +376,7 @@ TEST_F(prefs_dialog, replacing_the_picked_alias_keeps_it_picked_in_its_new_row) 
     expect_aliases(expected);
     expect_boxes("", "");
     EXPECT_EQ(selected_rows(), std::vector<int>{3});
-    EXPECT_EQ(GetFocus(), page_control(IDC_ADD)) << "the focus stays where it was";
+    EXPECT_EQ(focus_in_host_window(), page_control(IDC_ADD)) << "the focus stays where it was";
     press(IDC_REMOVE);
     expect_aliases(without(expected, "/brb"));
 }
@@ -425,7 +425,7 @@ TEST_F(prefs_dialog, remove_deletes_the_picked_alias_and_picks_nothing) {
     EXPECT_EQ(stand_in_host.requests[0].name, "/hi");
     expect_boxes("", "");
     EXPECT_TRUE(selected_rows().empty()) << "the row that moved up is not selected";
-    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    EXPECT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
     clear_requests();
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
@@ -459,7 +459,7 @@ TEST_F(prefs_dialog, clear_empties_the_boxes_and_deselects) {
     press(IDC_CLEAR);
     expect_boxes("", "");
     EXPECT_TRUE(selected_rows().empty());
-    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    EXPECT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
     // With no pick, every row is deselected.
@@ -571,7 +571,10 @@ TEST_F(prefs_dialog, a_refused_rename_says_why_and_opens_the_label_again_with_th
             EXPECT_TRUE(IsWindowEnabled(window)) << "the box has gone";
         }
         // Escape as the host's loop hands it out: it ends the rename alone.
-        MSG escape = {editor, WM_KEYDOWN, VK_ESCAPE, 1};
+        MSG escape = {};
+        escape.hwnd = editor;
+        escape.message = WM_KEYDOWN;
+        escape.wParam = VK_ESCAPE;
         EXPECT_FALSE(preferences_window_key(window, escape)) << "the host's window stays open";
         press_key_in_loop(page_window(), GetFocus(), VK_ESCAPE);
         ASSERT_TRUE(wait_until([] { return label_editor() == nullptr; }, "the label closed"));
@@ -737,7 +740,7 @@ TEST_F(prefs_dialog, the_lists_keys_remove_undo_highlight_all_and_rename) {
 TEST_F(prefs_dialog, ctrl_z_in_an_empty_box_after_remove_brings_the_aliases_back) {
     click_row(1);
     press(IDC_REMOVE);
-    ASSERT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    ASSERT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
     press_control_key(page_control(IDC_ALIAS), 'Z');
     EXPECT_TRUE(error_texts().empty());
     expect_aliases(with(without(file_aliases, "/hi"), "/hi", "Hello there!"));
@@ -852,6 +855,108 @@ TEST_F(prefs_dialog, a_header_click_sorts_the_rows_and_a_second_turns_them_round
     send_prefs_event("prefsShow", 1, GetParent(page_window()));
     EXPECT_EQ(listed_rows().front().first, "/ant");
     EXPECT_EQ(registered_aliases().back().first, "/ant");
+}
+
+// A file list's order: runs of digits as numbers, letters without case,
+// a double-byte character whole; equal names keep the table's order.
+TEST_F(prefs_dialog, a_header_click_sorts_as_a_file_list_does) {
+    const bool double_byte = GetACP() == 932;
+    // In code page 932, 0x83 0x41 and 0x83 0x61 are two characters whose
+    // second bytes are "A" and "a": neither is folded. Elsewhere they are
+    // two characters each, and fold to the same name.
+    const std::string katakana_a = "/\x83\x41", katakana_di = "/\x83\x61";
+    const alias_list aliases = {{"/name10", "v10"}, {"/name2", "v9 b"},   {"/Name1", "V1"},   {"/name100", "v100"},
+                                {"/name9", "v2"},   {"/a20", "V09"},     {"/a3", "v9 a"},   {"/BRB", "same"},
+                                {"/brb", "same"},   {katakana_di, "dbcs"}, {katakana_a, "dbcs"}};
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    std::vector<std::string> kana = double_byte ? std::vector<std::string>{katakana_a, katakana_di}
+                                                : std::vector<std::string>{katakana_di, katakana_a};
+    std::vector<std::string> by_name = {"/a3", "/a20", "/BRB", "/brb", "/Name1", "/name2", "/name9", "/name10", "/name100"};
+    by_name.insert(by_name.end(), kana.begin(), kana.end());
+    // Turned round, but for equal names, which keep the table's order.
+    std::vector<std::string> by_name_down = {katakana_di, katakana_a};
+    for (const char* name : {"/name100", "/name10", "/name9", "/name2", "/Name1", "/BRB", "/brb", "/a20", "/a3"}) {
+        by_name_down.push_back(name);
+    }
+    struct {
+        int column;
+        std::vector<std::string> names;
+    } clicks[] = {
+        {0, by_name},
+        {0, by_name_down},
+        // "V1" < "v2" < "V09" < "v9 a" < "v9 b" < "v10" < "v100": 9 and 09
+        // are one number, and what follows it decides.
+        {1, {katakana_di, katakana_a, "/BRB", "/brb", "/Name1", "/name9", "/a20", "/a3", "/name2", "/name10", "/name100"}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.column);
+        click_header(click.column);
+        std::vector<std::string> names;
+        for (const auto& row : listed_rows()) {
+            names.push_back(row.first);
+        }
+        EXPECT_EQ(names, click.names);
+        EXPECT_EQ(registered_aliases(), aliases) << "the table keeps its order";
+    }
+}
+
+// After Add the new row is shown, with the focus mark, and not highlighted:
+// nothing is picked. A replaced alias's row, moved to the end, is shown too.
+TEST_F(prefs_dialog, add_shows_the_new_row_in_a_long_list) {
+    alias_list aliases;
+    for (int i = 0; i < 300; ++i) {
+        aliases.emplace_back("/a" + std::to_string(i), "text " + std::to_string(i));
+    }
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    auto row_shown = [](int row) {
+        int top = static_cast<int>(SendMessageA(page_list(), LVM_GETTOPINDEX, 0, 0));
+        int rows = static_cast<int>(SendMessageA(page_list(), LVM_GETCOUNTPERPAGE, 0, 0));
+        return row >= top && row < top + rows;
+    };
+    ASSERT_FALSE(row_shown(300)) << "the list shows its top";
+    struct {
+        const char* what;
+        std::string name;
+        int row;
+        int focus;  // the control the page gives the focus, 0 for none
+    } adds[] = {{"a new alias: the Alias box is ready for the next one", "afk", 300, IDC_ALIAS},
+                {"an alias of the top, replaced, moves to the end", "/a0", 300, 0}};
+    for (const auto& add : adds) {
+        SCOPED_TRACE(add.what);
+        SendMessageA(page_list(), LVM_ENSUREVISIBLE, 0, FALSE);
+        fill_boxes(add.name, "new text");
+        press(IDC_ADD);
+        EXPECT_TRUE(error_texts().empty());
+        pump_messages();
+        EXPECT_TRUE(row_shown(add.row));
+        EXPECT_EQ(focused_row(), add.row);
+        EXPECT_TRUE(selected_rows().empty());
+        expect_boxes("", "");
+        if (add.focus) {
+            EXPECT_EQ(focus_in_host_window(), page_control(add.focus));
+        }
+    }
+}
+
+// Tab into a list with no focused row marks its first row, from which the
+// arrow keys go; it highlights nothing, so nothing is picked.
+TEST_F(prefs_dialog, tab_into_the_list_marks_its_first_row) {
+    ASSERT_EQ(focused_row(), -1);
+    SetFocus(page_control(IDC_CLEAR));
+    press_key_in_loop(page_window(), page_control(IDC_CLEAR), VK_TAB);
+    ASSERT_EQ(focus_in_host_window(), page_list());
+    EXPECT_EQ(focused_row(), 0);
+    EXPECT_TRUE(selected_rows().empty());
+    expect_boxes("", "");
+    press_key(page_list(), VK_DOWN);
+    EXPECT_EQ(selected_rows(), std::vector<int>{1});
+    expect_boxes("/hi", "Hello there!");
 }
 
 }  // namespace

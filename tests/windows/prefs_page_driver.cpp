@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "prefs/alias_page_ids.h"
 
 HWND page_window() {
@@ -255,6 +257,33 @@ bool wait_for_label_open_again(HWND host_window) {
             return label_open_with_focus();
         },
         "the label open again with the focus");
+}
+
+namespace {
+
+// The last window of this thread that was given the focus: what a window
+// that lost its activation to another program gives back when the user
+// returns (Wine clears the focus itself first, so the window cannot say).
+HWND last_focus_given = nullptr;
+
+LRESULT CALLBACK note_focus(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_SETFOCUS && wparam) {
+        last_focus_given = reinterpret_cast<HWND>(wparam);
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// From the program's start, on its main thread, where the tests run.
+const HHOOK focus_hook = SetWindowsHookExA(WH_CBT, note_focus, nullptr, GetCurrentThreadId());
+
+}  // namespace
+
+HWND focus_in_host_window() {
+    HWND focus = GetFocus();
+    if (focus && GetActiveWindow() == GetAncestor(page_window(), GA_ROOT)) {
+        return focus;
+    }
+    return last_focus_given && IsWindow(last_focus_given) ? last_focus_given : nullptr;
 }
 
 std::wstring window_text_unicode(HWND window) {

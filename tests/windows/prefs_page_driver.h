@@ -76,6 +76,11 @@ HWND open_label_with_f2();
 // Typing in the label's edit control (its text replaced, as a paste does),
 // then a key pressed there; then waits until the edit has ended.
 void type_label_and_press(HWND editor, const std::wstring& text, WPARAM key);
+// The control with the focus in the page's host window, as the user finds
+// it: when another program's window has taken the activation meanwhile
+// (the page tests run side by side on one desktop), the one that was last
+// given the focus.
+HWND focus_in_host_window();
 // The text of a window, as Unicode.
 std::wstring window_text_unicode(HWND window);
 // The label is open again with the focus in it and its whole text selected.

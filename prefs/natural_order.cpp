@@ -32,7 +32,15 @@ void append_sort_key(std::string& keys, const char* text) {
     }
 }
 
-int compare_sort_keys(std::string_view a, std::string_view b) {
+sort_lead_bytes_record sort_lead_bytes() {
+    sort_lead_bytes_record table;
+    for (int byte = 0; byte < 256; ++byte) {
+        table.lead[byte] = is_lead_byte(static_cast<unsigned char>(byte));
+    }
+    return table;
+}
+
+int compare_sort_keys(std::string_view a, std::string_view b, const sort_lead_bytes_record& lead_bytes) {
     size_t i = 0, j = 0;
     // Up to the first difference both keys are the same bytes, so one state
     // says where a double-byte character's second byte comes.
@@ -58,7 +66,7 @@ int compare_sort_keys(std::string_view a, std::string_view b) {
         if (x != y) {
             return x < y ? -1 : 1;
         }
-        trail = !trail && is_lead_byte(x);
+        trail = !trail && lead_bytes.lead[x];
         ++i;
         ++j;
     }

@@ -12,7 +12,14 @@
 // (fold_name_byte): the key the comparison reads.
 void append_sort_key(std::string& keys, const char* text);
 
+// Which bytes begin a double-byte character (host_requests.h), taken once
+// for a whole sort, so that the comparison reads a table.
+struct sort_lead_bytes_record {
+    bool lead[256];
+};
+sort_lead_bytes_record sort_lead_bytes();
+
 // Below 0 when key a comes first, above 0 when b does, 0 when they are the
 // same to the order (then the rows keep their table order: the sort is
 // stable).
-int compare_sort_keys(std::string_view a, std::string_view b);
+int compare_sort_keys(std::string_view a, std::string_view b, const sort_lead_bytes_record& lead_bytes);

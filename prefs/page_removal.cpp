@@ -14,6 +14,9 @@
 
 namespace {
 
+// Above this many rows brought back, the undo highlights none.
+constexpr size_t most_rows_highlighted = 1000;
+
 // The aliases of the last removal, (name, expansion), in table order.
 std::vector<std::pair<std::string, std::string>> removed_aliases;
 
@@ -92,11 +95,16 @@ void undo_last_removal(HWND page) {
     for (size_t i = before; i < alias_count(); ++i) {
         restored.push_back(alias_at(i));
     }
+    const alias_record* first = restored.empty() ? nullptr : restored.front();
+    // The list view highlights row by row (Wine's, 100,000 rows in some
+    // seconds): many rows brought back are shown, from the first, without
+    // a highlight, so that the list shows them at once.
+    if (restored.size() > most_rows_highlighted) {
+        restored.clear();
+    }
     sync_alias_list(restored);
     pick_highlighted_row(page);
-    if (!restored.empty()) {
-        focus_record_row(restored.front());
-    }
+    focus_record_row(first);
     if (added < back.size()) {
         tell_page_refusal("Error adding alias!\nNot every removed alias could be brought back.");
     }

@@ -60,8 +60,10 @@ void order_rows() {
         order[i] = i;
     }
     bool descending = rows.descending;
+    const sort_lead_bytes_record lead_bytes = sort_lead_bytes();
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return descending ? compare_sort_keys(key(b), key(a)) < 0 : compare_sort_keys(key(a), key(b)) < 0;
+        return descending ? compare_sort_keys(key(b), key(a), lead_bytes) < 0
+                          : compare_sort_keys(key(a), key(b), lead_bytes) < 0;
     });
     std::vector<const alias_record*> sorted(count);
     for (size_t i = 0; i < count; ++i) {

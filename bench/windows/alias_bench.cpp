@@ -114,7 +114,9 @@ alias_callback_fn plugin_callback(const bench_case_record& c) {
     if (bench_registry.registered.empty()) {
         fail(c, "nothing registered");
     }
-    return bench_registry.registered.front()->callback;
+    // The latest registration is still held: the page's steps release and
+    // register every alias again, which leaves the first ones released.
+    return bench_registry.registered.back()->callback;
 }
 
 void start_plugin(const bench_case_record& c) {

@@ -261,14 +261,17 @@ bool wait_for_label_open_again(HWND host_window) {
 
 namespace {
 
-// The last window of this thread that was given the focus: what a window
+// The last window of the page that was given the focus: what a window
 // that lost its activation to another program gives back when the user
 // returns (Wine clears the focus itself first, so the window cannot say).
 HWND last_focus_given = nullptr;
 
 LRESULT CALLBACK note_focus(int code, WPARAM wparam, LPARAM lparam) {
-    if (code == HCBT_SETFOCUS && wparam) {
-        last_focus_given = reinterpret_cast<HWND>(wparam);
+    // Within the page: Wine gives the focus to the host's window itself
+    // when the activation comes back from another program.
+    HWND window = reinterpret_cast<HWND>(wparam);
+    if (code == HCBT_SETFOCUS && window && IsChild(page_window(), window)) {
+        last_focus_given = window;
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }

@@ -78,8 +78,8 @@ HWND open_label_with_f2();
 void type_label_and_press(HWND editor, const std::wstring& text, WPARAM key);
 // The control with the focus in the page's host window, as the user finds
 // it: when another program's window has taken the activation meanwhile
-// (the page tests run side by side on one desktop), the one that was last
-// given the focus.
+// (the page tests run side by side on one desktop), the page's control that
+// was last given the focus.
 HWND focus_in_host_window();
 // The text of a window, as Unicode.
 std::wstring window_text_unicode(HWND window);

@@ -32,6 +32,26 @@ void append_sort_key(std::string& keys, const char* text) {
     }
 }
 
+sort_head_record sort_head(std::string_view key) {
+    sort_head_record head;
+    head.plain = true;
+    for (size_t i = 0; i < sort_head_size; ++i) {
+        unsigned char byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+        if (is_digit(byte) || byte >= 0x80) {
+            head.plain = false;
+        }
+        head.bytes = (head.bytes << 8) | byte;
+    }
+    return head;
+}
+
+int compare_sort_heads(const sort_head_record& a, const sort_head_record& b) {
+    if (!a.plain || !b.plain || a.bytes == b.bytes) {
+        return 0;
+    }
+    return a.bytes < b.bytes ? -1 : 1;
+}
+
 sort_lead_bytes_record sort_lead_bytes() {
     sort_lead_bytes_record table;
     for (int byte = 0; byte < 256; ++byte) {

@@ -19,6 +19,19 @@ struct sort_lead_bytes_record {
 };
 sort_lead_bytes_record sort_lead_bytes();
 
+// The first bytes of a key as one number, for the many comparisons that
+// those bytes decide. Plain when they hold no digit and no byte of a
+// double-byte character, where the order is that of the bytes.
+constexpr size_t sort_head_size = 8;
+struct sort_head_record {
+    unsigned long long bytes = 0;  // the first bytes, the first one highest; zeros past the key's end
+    bool plain = false;
+};
+sort_head_record sort_head(std::string_view key);
+// For two plain heads: their order, or 0 when they are the same (the keys
+// then agree up to sort_head_size, and the rest decides). Otherwise 0.
+int compare_sort_heads(const sort_head_record& a, const sort_head_record& b);
+
 // Below 0 when key a comes first, above 0 when b does, 0 when they are the
 // same to the order (then the rows keep their table order: the sort is
 // stable).

@@ -55,16 +55,28 @@ void order_rows() {
     }
     starts[count] = keys.size();
     auto key = [&](size_t i) { return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]); };
+    const sort_lead_bytes_record lead_bytes = sort_lead_bytes();
+    std::vector<sort_head_record> heads(count);
+    for (size_t i = 0; i < count; ++i) {
+        heads[i] = sort_head(key(i));
+    }
     std::vector<size_t> order(count);
     for (size_t i = 0; i < count; ++i) {
         order[i] = i;
     }
     bool descending = rows.descending;
-    const sort_lead_bytes_record lead_bytes = sort_lead_bytes();
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return descending ? compare_sort_keys(key(b), key(a), lead_bytes) < 0
-                          : compare_sort_keys(key(a), key(b), lead_bytes) < 0;
-    });
+    auto less = [&](size_t a, size_t b) {
+        int heads_say = compare_sort_heads(heads[a], heads[b]);
+        if (heads_say != 0) {
+            return heads_say < 0;
+        }
+        size_t from = heads[a].plain && heads[b].plain ? sort_head_size : 0;
+        std::string_view key_a = key(a), key_b = key(b);
+        return compare_sort_keys(key_a.substr(std::min(from, key_a.size())), key_b.substr(std::min(from, key_b.size())),
+                                 lead_bytes) < 0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return descending ? less(b, a) : less(a, b); });
     std::vector<const alias_record*> sorted(count);
     for (size_t i = 0; i < count; ++i) {
         sorted[i] = rows.records[order[i]];

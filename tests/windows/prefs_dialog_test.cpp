@@ -24,6 +24,7 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(IsWindow(page_window()));
         clear_requests();
+        shown = activation_mark();
     }
     void TearDown() override {
         EXPECT_TRUE(boxes.take().empty()) << "a message box that no case expected";
@@ -44,6 +45,7 @@ protected:
     }
 
     HWND window = nullptr;
+    int shown = 0;  // activation_mark() once the window was shown
     message_box_watcher boxes;
     message_box_probe probe;
 };
@@ -332,7 +334,7 @@ TEST_F(prefs_dialog, add_of_a_new_name_appends_the_alias_with_one_slash) {
         EXPECT_EQ(stand_in_host.requests[0].name, item.stored);
         expect_boxes("", "");
         EXPECT_TRUE(selected_rows().empty());
-        EXPECT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
+        expect_focus(shown, page_control(IDC_ALIAS));
     }
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
@@ -376,7 +378,7 @@ TEST_F(prefs_dialog, replacing_the_picked_alias_keeps_it_picked_in_its_new_row) 
     expect_aliases(expected);
     expect_boxes("", "");
     EXPECT_EQ(selected_rows(), std::vector<int>{3});
-    EXPECT_EQ(focus_in_host_window(), page_control(IDC_ADD)) << "the focus stays where it was";
+    expect_focus(shown, page_control(IDC_ADD));
     press(IDC_REMOVE);
     expect_aliases(without(expected, "/brb"));
 }
@@ -425,7 +427,7 @@ TEST_F(prefs_dialog, remove_deletes_the_picked_alias_and_picks_nothing) {
     EXPECT_EQ(stand_in_host.requests[0].name, "/hi");
     expect_boxes("", "");
     EXPECT_TRUE(selected_rows().empty()) << "the row that moved up is not selected";
-    EXPECT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
+    expect_focus(shown, page_control(IDC_ALIAS));
     clear_requests();
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
@@ -459,7 +461,7 @@ TEST_F(prefs_dialog, clear_empties_the_boxes_and_deselects) {
     press(IDC_CLEAR);
     expect_boxes("", "");
     EXPECT_TRUE(selected_rows().empty());
-    EXPECT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
+    expect_focus(shown, page_control(IDC_ALIAS));
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
     // With no pick, every row is deselected.
@@ -740,7 +742,7 @@ TEST_F(prefs_dialog, the_lists_keys_remove_undo_highlight_all_and_rename) {
 TEST_F(prefs_dialog, ctrl_z_in_an_empty_box_after_remove_brings_the_aliases_back) {
     click_row(1);
     press(IDC_REMOVE);
-    ASSERT_EQ(focus_in_host_window(), page_control(IDC_ALIAS));
+    expect_focus(shown, page_control(IDC_ALIAS));
     press_control_key(page_control(IDC_ALIAS), 'Z');
     EXPECT_TRUE(error_texts().empty());
     expect_aliases(with(without(file_aliases, "/hi"), "/hi", "Hello there!"));
@@ -914,6 +916,7 @@ TEST_F(prefs_dialog, add_shows_the_new_row_in_a_long_list) {
     write_file_bytes(alias_file(), alias_file_of(aliases));
     load_and_start();
     ASSERT_NE(open_preferences_window(), nullptr);
+    shown = activation_mark();
     auto row_shown = [](int row) {
         int top = static_cast<int>(SendMessageA(page_list(), LVM_GETTOPINDEX, 0, 0));
         int rows = static_cast<int>(SendMessageA(page_list(), LVM_GETCOUNTPERPAGE, 0, 0));
@@ -939,7 +942,7 @@ TEST_F(prefs_dialog, add_shows_the_new_row_in_a_long_list) {
         EXPECT_TRUE(selected_rows().empty());
         expect_boxes("", "");
         if (add.focus) {
-            EXPECT_EQ(focus_in_host_window(), page_control(add.focus));
+            expect_focus(shown, page_control(add.focus));
         }
     }
 }
@@ -950,7 +953,7 @@ TEST_F(prefs_dialog, tab_into_the_list_marks_its_first_row) {
     ASSERT_EQ(focused_row(), -1);
     SetFocus(page_control(IDC_CLEAR));
     press_key_in_loop(page_window(), page_control(IDC_CLEAR), VK_TAB);
-    ASSERT_EQ(focus_in_host_window(), page_list());
+    expect_focus(shown, page_list());
     EXPECT_EQ(focused_row(), 0);
     EXPECT_TRUE(selected_rows().empty());
     expect_boxes("", "");

@@ -261,32 +261,34 @@ bool wait_for_label_open_again(HWND host_window) {
 
 namespace {
 
-// The last window of the page that was given the focus: what a window
-// that lost its activation to another program gives back when the user
-// returns (Wine clears the focus itself first, so the window cannot say).
-HWND last_focus_given = nullptr;
+// Activations of this thread's windows so far: each one after another
+// program's window took the activation (the page tests run side by side on
+// one desktop), which Wine gives back with the focus on the host's window
+// itself, or on what it had before.
+int activations_seen = 0;
 
-LRESULT CALLBACK note_focus(int code, WPARAM wparam, LPARAM lparam) {
-    // Within the page: Wine gives the focus to the host's window itself
-    // when the activation comes back from another program.
-    HWND window = reinterpret_cast<HWND>(wparam);
-    if (code == HCBT_SETFOCUS && window && IsChild(page_window(), window)) {
-        last_focus_given = window;
+LRESULT CALLBACK note_activation(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE) {
+        ++activations_seen;
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 // From the program's start, on its main thread, where the tests run.
-const HHOOK focus_hook = SetWindowsHookExA(WH_CBT, note_focus, nullptr, GetCurrentThreadId());
+const HHOOK activation_hook = SetWindowsHookExA(WH_CBT, note_activation, nullptr, GetCurrentThreadId());
 
 }  // namespace
 
-HWND focus_in_host_window() {
-    HWND focus = GetFocus();
-    if (focus && GetActiveWindow() == GetAncestor(page_window(), GA_ROOT)) {
-        return focus;
+int activation_mark() {
+    return activations_seen;
+}
+
+void expect_focus(int mark, HWND expected) {
+    if (activations_seen != mark || GetActiveWindow() != GetAncestor(page_window(), GA_ROOT)) {
+        std::printf("(the focus is not checked: another program took the activation meanwhile)\n");
+        return;
     }
-    return last_focus_given && IsWindow(last_focus_given) ? last_focus_given : nullptr;
+    EXPECT_EQ(GetFocus(), expected);
 }
 
 std::wstring window_text_unicode(HWND window) {

@@ -76,11 +76,13 @@ HWND open_label_with_f2();
 // Typing in the label's edit control (its text replaced, as a paste does),
 // then a key pressed there; then waits until the edit has ended.
 void type_label_and_press(HWND editor, const std::wstring& text, WPARAM key);
-// The control with the focus in the page's host window, as the user finds
-// it: when another program's window has taken the activation meanwhile
-// (the page tests run side by side on one desktop), the page's control that
-// was last given the focus.
-HWND focus_in_host_window();
+// The focus can be read only while the host's window keeps the
+// activation: another program's window may take it (the page tests run side
+// by side on one desktop), and Wine gives the focus back elsewhere. A mark
+// taken before the action; expect_focus checks that the control has the
+// focus, unless the activation moved since the mark (it says so instead).
+int activation_mark();
+void expect_focus(int mark, HWND expected);
 // The text of a window, as Unicode.
 std::wstring window_text_unicode(HWND window);
 // The label is open again with the focus in it and its whole text selected.

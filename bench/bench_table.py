@@ -23,6 +23,10 @@ GOAL_COUNT = 100000
 GOAL_SIZE = 50
 BIG_COUNT = 1000000
 PAGE_COUNTS = (100, 100000)
+# The user's steps on the shown page, each to the list drawn again.
+PAGE_STEPS = (("page_sort_name_s", "sort by name"), ("page_reverse_s", "the order turned round"),
+              ("page_sort_expansion_s", "sort by expansion"), ("page_end_s", "End"), ("page_home_s", "Home"),
+              ("page_undo_all_s", "Ctrl+Z after removing every alias"))
 PAGE_LIMIT_S = 0.1
 
 
@@ -48,7 +52,7 @@ def read_windows(path):
         start, first = f.get("start_s", {}), f.get("first_sent_s", {})
         f["start_first_sent_s"] = {r: start[r] + first[r] for r in start.keys() & first.keys()}
         # The page's figures against its limit, as ratios like the others.
-        for figure in ("page_first_s", "page_again_s"):
+        for figure in ("page_first_s", "page_again_s") + tuple(name for name, _ in PAGE_STEPS):
             f[figure + "_over_limit"] = {r: v / PAGE_LIMIT_S for r, v in f.get(figure, {}).items()}
     return figures
 
@@ -169,7 +173,8 @@ def windows_tables(run):
         ])
         if run.series(*k, "page_first_s"):
             page_rows.append(case + [time_text(med(*k, "page_first_s")), time_text(med(*k, "page_host_window_s")),
-                                     time_text(med(*k, "page_again_s"))])
+                                     time_text(med(*k, "page_again_s"))] +
+                             [time_text(med(*k, name)) if run.series(*k, name) else "-" for name, _ in PAGE_STEPS])
         expand_rows.append(case + [
             time_text(med(*k, "expand_first_s")), time_text(med(*k, "expand_middle_s")),
             time_text(med(*k, "expand_last_s")), time_text(med(*k, "expand_miss_s")),
@@ -194,8 +199,8 @@ def windows_tables(run):
                             "comparison loop × N", "miss / loop"], expand_rows),
             "The page in the stand-in host's preferences window, from \"prefsShow\" to the list of every alias drawn:\n",
             markdown_table(["expansion", "N", "first show (the host's window opened)",
-                            "of which the host's: an empty window of its size shown", "show again after a hide"],
-                           page_rows)]
+                            "of which the host's: an empty window of its size shown", "show again after a hide"] +
+                           [what for _, what in PAGE_STEPS], page_rows)]
     return "\n".join(text)
 
 
@@ -245,6 +250,11 @@ def goal_rows(run, plot_made):
                          f"the page at {count:,}: first show {time_text(med(count, 'page_first_s'))} (an empty "
                          f"window of the host's size alone {time_text(med(count, 'page_host_window_s'))}), again "
                          f"{time_text(med(count, 'page_again_s'))}"))
+        for figure, what in PAGE_STEPS:
+            if run.series(S, count, figure):
+                rows.append(("3", f"page at {count:,}, {what} / 100 ms",
+                             list(run.series(S, count, figure + "_over_limit").values()), 1.0,
+                             f"{what} at {count:,}: {time_text(med(count, figure))} to the list drawn again"))
     for figure, what in (("start_s", "start"), ("first_sent_s", "first sent alias after the start"),
                          ("stop_s", "stop"), ("save_s", "save")):
         rows.append(("4", f"{what} at 1,000,000 / at 100,000",

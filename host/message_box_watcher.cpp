@@ -50,6 +50,15 @@ seen_message_box_record read_message_box(HWND box) {
     }
     GetWindowRect(box, &seen.frame);
     GetWindowRect(GetDlgItem(box, IDOK), &seen.ok_button);
+    // The button drawn as the default one, which Enter presses.
+    seen.default_button = IDOK;
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+        HWND button = GetDlgItem(box, id);
+        if (button && (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            seen.default_button = id;
+            break;
+        }
+    }
     return seen;
 }
 
@@ -82,7 +91,11 @@ void message_box_watcher::watch() {
             std::lock_guard<std::mutex> lock(mutex_);
             seen_.push_back(seen);
         }
-        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        int button = IDOK;
+        if (GetDlgItem(box, IDYES)) {
+            button = question_answer_ ? question_answer_.load() : seen.default_button;
+        }
+        SendMessageA(box, WM_COMMAND, button, 0);
         // Wait until it has gone, so that it is not seen twice.
         for (int i = 0; i < 500 && IsWindow(box) && IsWindowVisible(box); ++i) {
             Sleep(5);

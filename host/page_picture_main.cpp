@@ -7,6 +7,8 @@
 //   header:COLUMN    a click on a column's header, which sorts the rows
 //   tip:ROW:COLUMN   the mouse rests on a cell, whose tip shows when the list
 //                    cuts its text
+//   rename:TEXT      F2 in the list, TEXT typed in the label and Enter; a box
+//                    that refuses the name is answered OK
 // then it writes where the window's client area and the tip (0x0+0+0 for
 // none) are on the screen into READY_FILE and keeps the window up for the
 // seconds given.
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
 
@@ -101,6 +104,17 @@ bool take_step(const std::string& step) {
         click_header(first);
     } else if (std::sscanf(step.c_str(), "tip:%d:%d", &first, &second) == 2) {
         rest_mouse_on(first, second);
+    } else if (step.compare(0, 7, "rename:") == 0) {
+        SetFocus(page_list());
+        SendMessageA(page_list(), WM_KEYDOWN, VK_F2, 0);
+        SendMessageA(page_list(), WM_KEYUP, VK_F2, 0xC0000000);
+        HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_GETEDITCONTROL, 0, 0));
+        if (!editor) {
+            return false;
+        }
+        SetWindowTextA(editor, step.substr(7).c_str());
+        SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+        SendMessageA(editor, WM_KEYUP, VK_RETURN, 0xC0000000);
     } else {
         return false;
     }
@@ -113,7 +127,7 @@ bool take_step(const std::string& step) {
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fputs("usage: page_picture.exe DATA_DIR SECONDS READY_FILE [STEP...]\n"
-                   "steps: click:ROW ctrl-click:ROW header:COLUMN tip:ROW:COLUMN\n",
+                   "steps: click:ROW ctrl-click:ROW header:COLUMN tip:ROW:COLUMN rename:TEXT\n",
                    stderr);
         return 2;
     }
@@ -130,6 +144,8 @@ int main(int argc, char** argv) {
     }
     SetForegroundWindow(window);
     pump_for(300);
+    // Presses OK in a box that refuses a rename.
+    message_box_watcher boxes;
     for (int i = 4; i < argc; ++i) {
         if (!take_step(argv[i])) {
             std::fprintf(stderr, "unknown step %s\n", argv[i]);

@@ -29,6 +29,20 @@ bool insert_columns(HWND list) {
     return true;
 }
 
+void fit_columns(HWND list) {
+    RECT client;
+    if (!list || !GetClientRect(list, &client)) {
+        return;
+    }
+    int name_width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    int rest = client.right - client.left - name_width;
+    if (name_width <= 0 || rest <= 0 ||
+        rest == static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0))) {
+        return;
+    }
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(rest, 0));
+}
+
 void prepare_alias_list(HWND list) {
     DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);

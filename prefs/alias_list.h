@@ -11,6 +11,12 @@
 // refuses the first.
 bool insert_columns(HWND list);
 
+// The expansion column takes the list's width that the name column leaves,
+// so that no horizontal scroll bar shows: a text cut at the list's edge
+// shows whole in the tip (label_tip.h). Called whenever the rows change,
+// as the vertical scroll bar comes and goes with them.
+void fit_columns(HWND list);
+
 // Highlights whole rows, and shows a cut text whole in a tip.
 void prepare_alias_list(HWND list);
 

@@ -144,3 +144,13 @@ void attach_label_tip(HWND page, HWND list) {
     label_tip.list_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watched_list_proc)));
 }
+
+void destroy_label_tip() {
+    if (label_tip.tip) {
+        DestroyWindow(label_tip.tip);
+    }
+    if (label_tip.list && IsWindow(label_tip.list) && label_tip.list_proc) {
+        SetWindowLongPtrA(label_tip.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(label_tip.list_proc));
+    }
+    label_tip = label_tip_record{};
+}

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
-// Makes the tip and watches the list's mouse moves; the page owns the tip,
-// so it goes with the page.
+// Makes the tip and watches the list's mouse moves.
 void attach_label_tip(HWND page, HWND list);
+// The page is being destroyed: so is its tip. A pop-up made for a child
+// window belongs to the child's top-level window (the host's), which would
+// keep one tip for every page made.
+void destroy_label_tip();

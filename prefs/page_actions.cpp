@@ -24,9 +24,7 @@ void show_error(HWND, const std::string& text) {
 
 // A text that the ANSI code page cannot hold whole is never stored as "?".
 std::string code_page_refusal(const char* what, const ansi_box_text_record& text) {
-    return std::string("Error adding alias!\nThe ") + what + " holds the character " +
-           code_point_name(text.lacking) + ", which the Windows code page " + std::to_string(GetACP()) +
-           " cannot hold, and alias.txt holds only that code page. Type it without that character.";
+    return "Error adding alias!\n" + lacking_character_reason(what, text.lacking);
 }
 
 void focus_alias_box(HWND page) {
@@ -57,12 +55,18 @@ void show_added(HWND page, const typed_name_record& name, const alias_change_out
         return;
     }
     sync_alias_list();
+    // The alias's row is shown and marked, from which the arrow keys go on.
+    const alias_record* added = outcome.came.empty() ? nullptr : outcome.came.front();
     if (outcome.went > 0) {
+        focus_record_row(added);
         SetDlgItemTextA(page, IDC_ALIAS, "");
         SetDlgItemTextA(page, IDC_EXPANSION, "");
         return;
     }
+    // A new row is not highlighted: nothing is picked, and the focus is in
+    // the Alias box for the next one.
     clear_page(page);
+    focus_record_row(added);
     focus_alias_box(page);
 }
 
@@ -118,8 +122,7 @@ void add_from_boxes(HWND page) {
 }
 
 void pick_highlighted_row(HWND page) {
-    std::vector<const alias_record*> highlighted = highlighted_records();
-    page_state.picked = highlighted.empty() ? nullptr : highlighted.front();
+    page_state.picked = first_highlighted_record();
     SetDlgItemTextA(page, IDC_ALIAS, record_cell_text(page_state.picked, 0));
     SetDlgItemTextA(page, IDC_EXPANSION, record_cell_text(page_state.picked, 1));
 }

@@ -57,12 +57,12 @@ void on_list_key(HWND page, WORD key) {
     }
 }
 
-// The label's text as the page's code page has it; null for Escape.
-std::string narrow_label(const wchar_t* label) {
-    int size = WideCharToMultiByte(CP_ACP, 0, label, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(size > 0 ? static_cast<size_t>(size) : 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, label, -1, &narrow[0], size, nullptr, nullptr);
-    return narrow.c_str();
+// The list's ANSI copy of a label, as Unicode; null for Escape.
+std::wstring widen_label(const char* label) {
+    int size = MultiByteToWideChar(CP_ACP, 0, label, -1, nullptr, 0);
+    std::wstring wide(size > 0 ? static_cast<size_t>(size) : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, label, -1, &wide[0], size);
+    return wide.c_str();
 }
 
 // Answers the list explicitly, whatever the dialog procedure returns for
@@ -105,17 +105,21 @@ INT_PTR on_notify(HWND page, WPARAM control, const NMHDR* header) {
         sort_rows_by(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
         break;
     case LVN_BEGINLABELEDITA:
-        return answer_list(page, label_edit_begins(reinterpret_cast<const NMLVDISPINFOA*>(header)->item.iItem));
+        return answer_list(page, label_edit_begins(header->hwndFrom, reinterpret_cast<const NMLVDISPINFOA*>(header)->item.iItem));
     case LVN_BEGINLABELEDITW:
-        return answer_list(page, label_edit_begins(reinterpret_cast<const NMLVDISPINFOW*>(header)->item.iItem));
-    case LVN_ENDLABELEDITA:
-        label_edit_ends(page, reinterpret_cast<const NMLVDISPINFOA*>(header)->item.pszText);
-        return answer_list(page, FALSE);
-    case LVN_ENDLABELEDITW: {
-        const wchar_t* label = reinterpret_cast<const NMLVDISPINFOW*>(header)->item.pszText;
-        label_edit_ends(page, label ? narrow_label(label).c_str() : nullptr);
+        return answer_list(page, label_edit_begins(header->hwndFrom, reinterpret_cast<const NMLVDISPINFOW*>(header)->item.iItem));
+    case LVN_ENDLABELEDITA: {
+        const char* label = reinterpret_cast<const NMLVDISPINFOA*>(header)->item.pszText;
+        label_edit_ends(page, label ? widen_label(label).c_str() : nullptr);
         return answer_list(page, FALSE);
     }
+    case LVN_ENDLABELEDITW:
+        label_edit_ends(page, reinterpret_cast<const NMLVDISPINFOW*>(header)->item.pszText);
+        return answer_list(page, FALSE);
+    case NM_SETFOCUS:
+        // Tab into the list: the row that the arrow keys move from is shown.
+        focus_first_row_if_none();
+        break;
     default:
         break;
     }
@@ -151,6 +155,9 @@ INT_PTR handle_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
         on_command(page, wparam);
         break;
+    case WM_DESTROY:
+        destroy_label_tip();
+        break;
     case page_refresh_message:
         sync_alias_list();
         break;
@@ -163,10 +170,15 @@ INT_PTR handle_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     return FALSE;
 }
 
+// Page messages being handled: above 1 for one that came through the loop
+// of a box that a page message shows.
+int open_page_messages = 0;
+
 }  // namespace
 
 INT_PTR CALLBACK page_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     INT_PTR answer = FALSE;
+    ++open_page_messages;
     {
         // What a page action found to tell is shown over the page once it is done.
         notice_scope_record scope(page);
@@ -176,9 +188,14 @@ INT_PTR CALLBACK page_dialog_proc(HWND page, UINT message, WPARAM wparam, LPARAM
             // Nothing may leave a dialog procedure; the page stays as it was.
         }
     }
+    --open_page_messages;
     try {
-        // Once its box has gone, a refused rename's label is edited again.
-        reopen_refused_label(page);
+        // Once its box has gone and given the focus back (not from a message
+        // that comes through the box's loop, while it closes), a refused
+        // rename's label is edited again.
+        if (open_page_messages == 0) {
+            reopen_refused_label(page);
+        }
     } catch (...) {
     }
     return answer;

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Above this many rows brought back, the undo highlights none.
+constexpr size_t most_rows_highlighted = 1000;
+
 // The aliases of the last removal, (name, expansion), in table order.
 std::vector<std::pair<std::string, std::string>> removed_aliases;
 
@@ -30,9 +33,29 @@ std::vector<const alias_record*> in_table_order(const std::vector<const alias_re
     return ordered;
 }
 
+// One alias goes at once; more go only once the user said so, in one box
+// that says how many and how to bring them back. Yes is the default, so
+// that Enter goes on.
+bool removal_confirmed(HWND page, int count) {
+    if (count < 2) {
+        return true;
+    }
+    std::string text = "Remove the " + std::to_string(count) +
+                       " highlighted aliases?\nCtrl+Z on this page brings them back for as long as the page stays open.";
+    return MessageBoxA(page, text.c_str(), "Aliases", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+}
+
 }  // namespace
 
 void remove_highlighted_aliases(HWND page) {
+    if (!removal_confirmed(page, highlighted_count())) {
+        return;
+    }
+    // The box ran a message loop: the page, and what it highlights, are
+    // taken as they are now.
+    if (!page_exists()) {
+        return;
+    }
     std::vector<const alias_record*> leaving = in_table_order(highlighted_records());
     if (leaving.empty()) {
         tell_page_refusal("No alias selected to be deleted!\nClick the alias to delete in the list, then Remove.");
@@ -62,8 +85,14 @@ void undo_last_removal(HWND page) {
     std::vector<std::pair<std::string, std::string>> back;
     back.swap(removed_aliases);
     alias_change_outcome_record outcome = bring_back_aliases(back);
-    sync_alias_list(outcome.came);
+    const alias_record* first = outcome.came.empty() ? nullptr : outcome.came.front();
+    // The list view highlights row by row (Wine's, 100,000 rows in some
+    // seconds): many rows brought back are shown, from the first, without
+    // a highlight, so that the list shows them at once.
+    sync_alias_list(outcome.came.size() > most_rows_highlighted ? std::vector<const alias_record*>{}
+                                                                 : outcome.came);
     pick_highlighted_row(page);
+    focus_record_row(first);
     if (outcome.not_added > 0 || (outcome.refusal != alias_change_refusal::none && outcome.came.empty())) {
         tell_page_refusal("Error adding alias!\nNot every removed alias could be brought back.");
     }

@@ -9,7 +9,8 @@
 void remove_highlighted_aliases(HWND page);
 
 // Ctrl+Z: appends the aliases of the last removal at the end of the table,
-// in the order they had, with one save, and highlights them. A name that
+// in the order they had, with one save, highlights them (up to a thousand)
+// and shows the first. A name that
 // another alias has taken since stays out, and is told. Nothing to bring
 // back does nothing.
 void undo_last_removal(HWND page);

@@ -14,20 +14,54 @@
 #include "prefs/page_rows.h"
 #include "prefs/page_state.h"
 #include "prefs/typed_name.h"
+#include "prefs/unicode_boxes.h"
 
 namespace {
 
 // Why the alias cannot take the name, said for the user, or "" when the
 // name rule lets it: whether alias.txt can keep it and whether another
 // alias has it, the store finds.
-std::string rename_refusal_reason(const typed_name_record& name) {
+std::string rename_refusal_reason(const ansi_box_text_record& label, const typed_name_record& name) {
+    if (label.lacking) {
+        return lacking_character_reason("name", label.lacking);
+    }
     return name_refusal_reason(alias_name_refusal(name.full), name.full);
 }
 
-void refuse_rename(const alias_record* alias, const std::string& label, const std::string& why) {
+void refuse_rename(const alias_record* alias, const std::wstring& label, const std::string& why) {
     tell_page_refusal("Error renaming alias!\n" + why);
     page_state.relabel = alias;
     page_state.refused_label = label;
+}
+
+std::wstring window_text(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+// True while the label's edit control has the focus: the edit ended by
+// Enter, not because another window took the focus. Without the control,
+// the focus on the list or within it.
+bool ended_by_key(HWND page, HWND editor) {
+    HWND focus = GetFocus();
+    if (editor && IsWindow(editor)) {
+        return focus == editor;
+    }
+    HWND list = GetDlgItem(page, IDC_ALIAS_LIST);
+    return focus && (focus == list || IsChild(list, focus));
+}
+
+// The label can take the focus and keep it: no message box is over the
+// page (a box disables the window it belongs to), and the page's window is
+// the active one again. Where the activation that a closed box gives back
+// comes later (Wine takes it from the X server), the window would give the
+// focus back to the control it last had, after the label took it, and the
+// label would close; the page waits for it instead (the list's or a box's
+// focus is a page message).
+bool label_can_take_focus(HWND page) {
+    HWND top = GetAncestor(page, GA_ROOT);
+    return top && IsWindowEnabled(top) && GetActiveWindow() == top;
 }
 
 }  // namespace
@@ -42,40 +76,44 @@ void edit_highlighted_label(HWND page) {
         return;
     }
     SetFocus(list);
-    SendMessageA(list, LVM_EDITLABELA, row, 0);
+    // A Unicode edit control, which keeps what the code page lacks.
+    SendMessageW(list, LVM_EDITLABELW, row, 0);
 }
 
-bool label_edit_begins(int row) {
+bool label_edit_begins(HWND list, int row) {
     page_state.labelled = row_record(row);
+    page_state.label_editor = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
     return page_state.labelled == nullptr;
 }
 
-// True while the focus is on the list or its label's edit control: the edit
-// ended by Enter, not because another window took the focus.
-static bool focus_in_list(HWND page) {
-    HWND list = GetDlgItem(page, IDC_ALIAS_LIST);
-    HWND focus = GetFocus();
-    return focus && (focus == list || IsChild(list, focus));
-}
-
-void label_edit_ends(HWND page, const char* label) {
+void label_edit_ends(HWND page, const wchar_t* label) {
     const alias_record* alias = page_state.labelled;
     bool relabelled = alias && alias == page_state.relabelled;
+    HWND editor = page_state.label_editor;
     page_state.labelled = nullptr;
     page_state.relabelled = nullptr;
+    page_state.label_editor = nullptr;
     // Escape, or an edit the list ended itself.
     if (!label || !alias) {
         return;
     }
-    // A label edited again after a refusal whose focus was taken (by the
-    // window that the box gave back its activation to, say) is no new try:
-    // the text goes to the Alias box, so that nothing typed is lost.
-    if (relabelled && !focus_in_list(page)) {
-        SetDlgItemTextA(page, IDC_ALIAS, label);
+    std::wstring typed = editor && IsWindow(editor) ? window_text(editor) : std::wstring(label);
+    // A label edited again after a refusal that lost the focus is no new
+    // try. When the user went to another window, it opens again with the
+    // text when they come back; when they clicked elsewhere on the page,
+    // the text goes to the Alias box. Nothing typed is lost.
+    if (relabelled && !ended_by_key(page, editor)) {
+        HWND focus = GetFocus();
+        if (!focus || !IsChild(GetAncestor(page, GA_ROOT), focus)) {
+            page_state.relabel = alias;
+            page_state.refused_label = typed;
+            return;
+        }
+        SetWindowTextW(GetDlgItem(page, IDC_ALIAS), typed.c_str());
         return;
     }
     page_state.renaming = alias;
-    page_state.new_label = label;
+    page_state.new_label = typed;
     PostMessageA(page, page_rename_message, 0, 0);
 }
 
@@ -85,14 +123,15 @@ void rename_noted_alias(HWND page) {
     if (!alias) {
         return;  // released since the edit ended
     }
-    std::string label = page_state.new_label;
-    typed_name_record name = typed_name(label);
-    if (name.full == alias->name) {
+    std::wstring typed = page_state.new_label;
+    ansi_box_text_record label = narrow_to_code_page(typed);
+    typed_name_record name = typed_name(label.text);
+    if (!label.lacking && name.full == alias->name) {
         return;
     }
-    std::string why = rename_refusal_reason(name);
+    std::string why = rename_refusal_reason(label, name);
     if (!why.empty()) {
-        refuse_rename(alias, label, why);
+        refuse_rename(alias, typed, why);
         return;
     }
     // One change of the store: the alias moves to the end with its pick and
@@ -104,11 +143,12 @@ void rename_noted_alias(HWND page) {
     }
     if (outcome.refusal != alias_change_refusal::none) {
         why = stored_alias_refusal_reason(outcome, name.full);
-        refuse_rename(alias, label, why.empty() ? "There was no memory left to make the renamed alias." : why);
+        refuse_rename(alias, typed, why.empty() ? "There was no memory left to make the renamed alias." : why);
         return;
     }
     const alias_record* renamed = outcome.came.front();
     sync_alias_list();
+    focus_record_row(renamed);
     if (page_state.picked == renamed) {
         SetDlgItemTextA(page, IDC_ALIAS, renamed->name);
         SetDlgItemTextA(page, IDC_EXPANSION, renamed->expansion);
@@ -116,6 +156,20 @@ void rename_noted_alias(HWND page) {
 }
 
 void reopen_refused_label(HWND page) {
+    static bool timer_set = false;
+    if (page_state.relabel && !label_can_take_focus(page)) {
+        // Asked again soon: the window's activation may come with no
+        // message to the page.
+        timer_set = SetTimer(page, reopen_label_timer, 50, nullptr) != 0;
+        return;
+    }
+    if (timer_set) {
+        KillTimer(page, reopen_label_timer);
+        timer_set = false;
+    }
+    if (!page_state.relabel) {
+        return;
+    }
     const alias_record* alias = page_state.relabel;
     page_state.relabel = nullptr;
     int row = record_row(alias);
@@ -124,10 +178,12 @@ void reopen_refused_label(HWND page) {
     }
     HWND list = GetDlgItem(page, IDC_ALIAS_LIST);
     SetFocus(list);
-    HWND editor = reinterpret_cast<HWND>(SendMessageA(list, LVM_EDITLABELA, row, 0));
-    if (editor) {
-        page_state.relabelled = alias;
-        SetWindowTextA(editor, page_state.refused_label.c_str());
-        SendMessageA(editor, EM_SETSEL, 0, -1);
+    HWND editor = reinterpret_cast<HWND>(SendMessageW(list, LVM_EDITLABELW, row, 0));
+    if (!editor) {
+        return;
     }
+    page_state.relabelled = alias;
+    SetWindowTextW(editor, page_state.refused_label.c_str());
+    SendMessageW(editor, EM_SETSEL, 0, -1);
+    SetFocus(editor);
 }

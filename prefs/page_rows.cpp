@@ -3,11 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cctype>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "aliases/alias_table.h"
 #include "prefs/alias_list.h"
+#include "prefs/natural_order.h"
 #include "prefs/page_state.h"
 
 namespace {
@@ -34,30 +36,52 @@ int row_count() {
     return static_cast<int>(rows.records.size());
 }
 
-// Letter case aside, byte by byte; the table's order settles the rest, as
-// the sort is stable.
-bool folded_less(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        int x = std::tolower(static_cast<unsigned char>(*a));
-        int y = std::tolower(static_cast<unsigned char>(*b));
-        if (x != y || x == 0) {
-            return x < y;
-        }
-    }
-}
-
 const char* sort_text(const alias_record* record) {
     return rows.sort_column == 1 ? record->expansion : record->name;
 }
 
+// Each text is folded once, into one buffer of keys; the comparison reads
+// the keys. The table's order settles the rest, as the sort is stable.
 void order_rows() {
     if (rows.sort_column < 0) {
         return;
     }
+    const size_t count = rows.records.size();
+    std::string keys;
+    std::vector<size_t> starts(count + 1);
+    for (size_t i = 0; i < count; ++i) {
+        starts[i] = keys.size();
+        append_sort_key(keys, sort_text(rows.records[i]));
+    }
+    starts[count] = keys.size();
+    auto key = [&](size_t i) { return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]); };
+    const sort_lead_bytes_record lead_bytes = sort_lead_bytes();
+    std::vector<sort_head_record> heads(count);
+    for (size_t i = 0; i < count; ++i) {
+        heads[i] = sort_head(key(i));
+    }
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = i;
+    }
     bool descending = rows.descending;
-    std::stable_sort(rows.records.begin(), rows.records.end(), [descending](const alias_record* a, const alias_record* b) {
-        return descending ? folded_less(sort_text(b), sort_text(a)) : folded_less(sort_text(a), sort_text(b));
-    });
+    auto less = [&](size_t a, size_t b) {
+        int heads_say = compare_sort_heads(heads[a], heads[b]);
+        if (heads_say != 0) {
+            return heads_say < 0;
+        }
+        size_t from = heads[a].plain && heads[b].plain ? sort_head_size : 0;
+        std::string_view key_a = key(a), key_b = key(b);
+        return compare_sort_keys(key_a.substr(std::min(from, key_a.size())), key_b.substr(std::min(from, key_b.size())),
+                                 lead_bytes) < 0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return descending ? less(b, a) : less(a, b); });
+    std::vector<const alias_record*> sorted(count);
+    for (size_t i = 0; i < count; ++i) {
+        sorted[i] = rows.records[order[i]];
+    }
+    rows.records.swap(sorted);
 }
 
 void build_rows() {
@@ -111,8 +135,14 @@ void show_rows(const std::unordered_set<const alias_record*>& highlighted, const
     own_list_change_record own_change;
     HWND list = page_state.list_window;
     SendMessageA(list, LVM_SETITEMCOUNT, rows.records.size(), 0);
-    set_row_state(-1, 0, LVIS_SELECTED);
-    if (!highlighted.empty()) {
+    fit_columns(list);
+    // Every row at once where every row is highlighted (the undo of a
+    // removal of all): one message, not one for each row.
+    bool all = !rows.records.empty() && highlighted.size() >= rows.records.size() &&
+               std::all_of(rows.records.begin(), rows.records.end(),
+                           [&](const alias_record* record) { return highlighted.count(record) != 0; });
+    set_row_state(-1, all ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    if (!all && !highlighted.empty()) {
         for (int row = 0; row < row_count(); ++row) {
             if (highlighted.count(rows.records[row])) {
                 set_row_state(row, LVIS_SELECTED, LVIS_SELECTED);
@@ -231,6 +261,10 @@ std::vector<const alias_record*> highlighted_records() {
     if (!list) {
         return found;
     }
+    // Ctrl+A: every row, without asking the list for each.
+    if (row_count() > 0 && SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == row_count() && list_count() == row_count()) {
+        return rows.records;
+    }
     for (int row = -1;;) {
         row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED));
         const alias_record* record = row_record(row);
@@ -239,6 +273,20 @@ std::vector<const alias_record*> highlighted_records() {
         }
         found.push_back(record);
     }
+}
+
+const alias_record* first_highlighted_record() {
+    catch_up_list();
+    if (!page_state.list_window) {
+        return nullptr;
+    }
+    return row_record(static_cast<int>(
+        SendMessageA(page_state.list_window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
+}
+
+int highlighted_count() {
+    catch_up_list();
+    return page_state.list_window ? static_cast<int>(SendMessageA(page_state.list_window, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
 }
 
 void fill_alias_list() {
@@ -283,6 +331,29 @@ void sync_alias_list(const std::vector<const alias_record*>& also_highlight) {
     }
     highlighted.insert(also_highlight.begin(), also_highlight.end());
     show_rows(highlighted, focus);
+}
+
+void focus_record_row(const alias_record* record) {
+    catch_up_list();
+    int row = record_row(record);
+    if (row == -1 || !page_exists()) {
+        return;
+    }
+    own_list_change_record own_change;
+    set_row_state(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    // Shift with an arrow key or a click extends the highlight from here.
+    SendMessageA(page_state.list_window, LVM_SETSELECTIONMARK, 0, row);
+    SendMessageA(page_state.list_window, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+void focus_first_row_if_none() {
+    HWND list = page_state.list_window;
+    if (!list || list_count() == 0 ||
+        SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) != -1) {
+        return;
+    }
+    own_list_change_record own_change;
+    set_row_state(0, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
 void empty_alias_list() {

@@ -29,6 +29,10 @@ int record_row(const alias_record* record);
 bool is_highlighted(const alias_record* record);
 // The records of the rows the list highlights, top to bottom.
 std::vector<const alias_record*> highlighted_records();
+// The record of the first highlighted row from the top, or null.
+const alias_record* first_highlighted_record();
+// How many rows the list highlights.
+int highlighted_count();
 
 // A show: the list lists the table, with the picked alias's row alone
 // highlighted.
@@ -36,6 +40,12 @@ void fill_alias_list();
 // After a change of the table: the list lists it, the rows whose records
 // stay keep their highlight, and each of also_highlight is highlighted too.
 void sync_alias_list(const std::vector<const alias_record*>& also_highlight = {});
+// Gives the record's row the list's focus mark, from which the arrow keys
+// move, and scrolls it into view; the highlight stays as it is.
+void focus_record_row(const alias_record* record);
+// The list got the focus with no row focused: its first row gets the mark.
+void focus_first_row_if_none();
+
 // The list lists nothing (a hidden page).
 void empty_alias_list();
 

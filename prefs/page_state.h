@@ -19,12 +19,13 @@ struct page_state_record {
     // The alias whose label is being edited in place, and then the one whose
     // rename waits for the page's own message; null when it has gone.
     const alias_record* labelled = nullptr;
+    HWND label_editor = nullptr;  // the list's edit control of that label
     const alias_record* renaming = nullptr;
-    std::string new_label;
+    std::wstring new_label;  // as typed
     // A refused rename: its label is edited again, with the typed text, once
     // the box that says why has gone.
     const alias_record* relabel = nullptr;
-    std::string refused_label;
+    std::wstring refused_label;
     // The alias whose label was edited again so: that edit ended by the
     // focus going elsewhere puts the text into the Alias box instead.
     const alias_record* relabelled = nullptr;
@@ -53,3 +54,6 @@ bool page_shown();
 // label edit that ended.
 constexpr UINT page_refresh_message = WM_APP + 0x51;
 constexpr UINT page_rename_message = WM_APP + 0x52;
+// The page's timer that asks again whether a refused rename's label can be
+// opened again (page_rename.h).
+constexpr UINT_PTR reopen_label_timer = 0x51;

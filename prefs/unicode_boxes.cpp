@@ -1,5 +1,6 @@
 #include "prefs/unicode_boxes.h"
 
+#include <string>
 
 void make_unicode_box(HWND page, int id) {
     HWND old_box = GetDlgItem(page, id);
@@ -44,18 +45,12 @@ static unsigned first_lacking(const std::wstring& text) {
     return 0;
 }
 
-ansi_box_text_record read_ansi_box_text(HWND page, int id) {
+ansi_box_text_record narrow_to_code_page(const std::wstring& text) {
     ansi_box_text_record read;
-    HWND box = GetDlgItem(page, id);
-    int length = box ? GetWindowTextLengthW(box) : 0;
-    if (length <= 0) {
+    if (text.empty()) {
         return read;
     }
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], length + 1)));
-    // No best fit: a character the code page lacks is never stored as a
-    // look-alike ("a" for "ā"). The ANSI code page of UTF-8 takes no
-    // such flags, and holds every character.
+    // The ANSI code page of UTF-8 takes no flags, and holds every character.
     const bool utf8 = GetACP() == CP_UTF8;
     BOOL lacked = FALSE;
     int size = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text.c_str(),
@@ -70,6 +65,23 @@ ansi_box_text_record read_ansi_box_text(HWND page, int id) {
         read.lacking = lacking ? lacking : 0xfffd;
     }
     return read;
+}
+
+ansi_box_text_record read_ansi_box_text(HWND page, int id) {
+    HWND box = GetDlgItem(page, id);
+    int length = box ? GetWindowTextLengthW(box) : 0;
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], length + 1)));
+    return narrow_to_code_page(text);
+}
+
+std::string lacking_character_reason(const char* what, unsigned lacking) {
+    return std::string("The ") + what + " holds the character " + code_point_name(lacking) +
+           ", which the Windows code page " + std::to_string(GetACP()) +
+           " cannot hold, and alias.txt holds only that code page. Type it without that character.";
 }
 
 std::string code_point_name(unsigned code_point) {

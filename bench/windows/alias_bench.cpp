@@ -115,7 +115,9 @@ alias_callback_fn plugin_callback(const bench_case_record& c) {
     if (bench_registry.registered.empty()) {
         fail(c, "nothing registered");
     }
-    return bench_registry.registered.front()->callback;
+    // The latest registration is still held: the page's steps release and
+    // register every alias again, which leaves the first ones released.
+    return bench_registry.registered.back()->callback;
 }
 
 void start_plugin(const bench_case_record& c) {
@@ -355,6 +357,12 @@ void run_repetition(const bench_case_record& c, int rep, case_files_record& file
         print_figure(c, rep, "page_first_s", page.first_show_s);
         print_figure(c, rep, "page_again_s", page.show_again_s);
         print_figure(c, rep, "page_host_window_s", page.host_window_s);
+        print_figure(c, rep, "page_sort_name_s", page.sort_by_name_s);
+        print_figure(c, rep, "page_reverse_s", page.reverse_s);
+        print_figure(c, rep, "page_sort_expansion_s", page.sort_by_expansion_s);
+        print_figure(c, rep, "page_end_s", page.end_key_s);
+        print_figure(c, rep, "page_home_s", page.home_key_s);
+        print_figure(c, rep, "page_undo_all_s", page.undo_remove_all_s);
     }
     measure_saves(c, rep, files);
     if (c.count == held_file_count && c.expansion_size == 50) {

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "bench/windows/bench_clock.h"
+#include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
 
@@ -38,6 +39,82 @@ long visible_rows(HWND window) {
         return -1;
     }
     return static_cast<long>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+HWND page_list_of(HWND window) {
+    HWND list = nullptr;
+    EnumChildWindows(window, find_list, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+// A left click near the left edge of a column's header, as the user gives it.
+void click_header(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    RECT item = {};
+    SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&item));
+    LPARAM where = MAKELPARAM(item.left + 20, (item.top + item.bottom) / 2);
+    SendMessageA(header, WM_MOUSEMOVE, 0, where);
+    SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageA(header, WM_LBUTTONUP, 0, where);
+}
+
+// A key pressed and let go in the list, with Ctrl held down when asked.
+void press_key(HWND list, WPARAM key, bool control = false) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE before = keys[VK_CONTROL];
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SendMessageA(list, WM_KEYDOWN, key, 0);
+    SendMessageA(list, WM_KEYUP, key, 0xC0000000);
+    keys[VK_CONTROL] = before;
+    SetKeyboardState(keys);
+}
+
+// Each step from the user's action to the list drawn again. False when the
+// list did not hold every alias again after the undo.
+bool time_page_steps(HWND window, size_t rows, page_timing_record& timing) {
+    HWND list = page_list_of(window);
+    if (!list) {
+        return false;
+    }
+    timing.sort_by_name_s = time_once([&] {
+        click_header(list, 0);
+        draw_now(window);
+    });
+    timing.reverse_s = time_once([&] {
+        click_header(list, 0);
+        draw_now(window);
+    });
+    timing.sort_by_expansion_s = time_once([&] {
+        click_header(list, 1);
+        draw_now(window);
+    });
+    SetFocus(list);
+    timing.end_key_s = time_once([&] {
+        press_key(list, VK_END);
+        draw_now(window);
+    });
+    timing.home_key_s = time_once([&] {
+        press_key(list, VK_HOME);
+        draw_now(window);
+    });
+    {
+        // The page asks before it removes more than one alias: Yes, its
+        // default button.
+        message_box_watcher answers;
+        press_key(list, 'A', true);
+        press_key(list, VK_DELETE);
+        draw_now(window);
+    }
+    if (visible_rows(window) != 0) {
+        return false;
+    }
+    timing.undo_remove_all_s = time_once([&] {
+        press_key(list, 'Z', true);
+        draw_now(window);
+    });
+    return visible_rows(window) == static_cast<long>(rows);
 }
 
 double time_empty_host_window() {
@@ -79,6 +156,7 @@ bool time_page_shows(size_t rows, page_timing_record& timing) {
         draw_now(window);
     });
     listed = listed && visible_rows(window) == static_cast<long>(rows);
+    listed = time_page_steps(window, rows, timing) && listed;
     close_preferences_window(window);
     draw_now(window);
     timing.host_window_s = time_empty_host_window();

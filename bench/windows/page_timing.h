@@ -13,9 +13,20 @@ struct page_timing_record {
     // The host's part of the first show alone: an empty top-level window of
     // the same size and style created, shown and drawn.
     double host_window_s = 0;
+    // The user's steps on the shown page, each to the list drawn again: a
+    // click on the name column's header (sort), on it again (the order
+    // turned round), on the expansion column's; End and Home in the list;
+    // Ctrl+Z after Ctrl+A and Delete removed every alias (the question
+    // answered Yes).
+    double sort_by_name_s = 0;
+    double reverse_s = 0;
+    double sort_by_expansion_s = 0;
+    double end_key_s = 0;
+    double home_key_s = 0;
+    double undo_remove_all_s = 0;
 };
 
-// Opens the window, shows, hides and shows the page again, then closes the
-// window; then times an empty window like the host's. False when the list
-// did not hold rows rows each time.
+// Opens the window, shows, hides and shows the page again, takes the steps
+// above, then closes the window; then times an empty window like the
+// host's. False when the list did not hold rows rows each time.
 bool time_page_shows(size_t rows, page_timing_record& timing);

@@ -50,7 +50,12 @@ std::string fresh_test_directory() {
     // A test program runs under more than one Windows version, common
     // controls version and code page at once: each run has a folder of its own.
     root += "windows-" + windows_version() + "-controls-" + std::to_string(common_controls_version_asked()) +
-            "-cp" + std::to_string(GetACP()) + "\\";
+            "-cp" + std::to_string(GetACP());
+    // Copies of one program run at once (a load test) each name their own.
+    if (const char* copy = getenv("ALIASES_TEST_COPY")) {
+        root += std::string("-copy") + copy;
+    }
+    root += "\\";
     CreateDirectoryA(root.c_str(), nullptr);
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     for (char& c : name) {

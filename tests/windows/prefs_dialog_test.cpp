@@ -24,6 +24,7 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(IsWindow(page_window()));
         clear_requests();
+        shown = activation_mark();
     }
     void TearDown() override {
         EXPECT_TRUE(boxes.take().empty()) << "a message box that no case expected";
@@ -44,6 +45,7 @@ protected:
     }
 
     HWND window = nullptr;
+    int shown = 0;  // activation_mark() once the window was shown
     message_box_watcher boxes;
     message_box_probe probe;
 };
@@ -332,7 +334,7 @@ TEST_F(prefs_dialog, add_of_a_new_name_appends_the_alias_with_one_slash) {
         EXPECT_EQ(stand_in_host.requests[0].name, item.stored);
         expect_boxes("", "");
         EXPECT_TRUE(selected_rows().empty());
-        EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+        expect_focus(shown, page_control(IDC_ALIAS));
     }
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
@@ -376,7 +378,7 @@ TEST_F(prefs_dialog, replacing_the_picked_alias_keeps_it_picked_in_its_new_row) 
     expect_aliases(expected);
     expect_boxes("", "");
     EXPECT_EQ(selected_rows(), std::vector<int>{3});
-    EXPECT_EQ(GetFocus(), page_control(IDC_ADD)) << "the focus stays where it was";
+    expect_focus(shown, page_control(IDC_ADD));
     press(IDC_REMOVE);
     expect_aliases(without(expected, "/brb"));
 }
@@ -425,7 +427,7 @@ TEST_F(prefs_dialog, remove_deletes_the_picked_alias_and_picks_nothing) {
     EXPECT_EQ(stand_in_host.requests[0].name, "/hi");
     expect_boxes("", "");
     EXPECT_TRUE(selected_rows().empty()) << "the row that moved up is not selected";
-    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    expect_focus(shown, page_control(IDC_ALIAS));
     clear_requests();
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
@@ -459,7 +461,7 @@ TEST_F(prefs_dialog, clear_empties_the_boxes_and_deselects) {
     press(IDC_CLEAR);
     expect_boxes("", "");
     EXPECT_TRUE(selected_rows().empty());
-    EXPECT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    expect_focus(shown, page_control(IDC_ALIAS));
     press(IDC_REMOVE);
     EXPECT_EQ(error_texts(), texts{"No alias selected to be deleted!"});
     // With no pick, every row is deselected.
@@ -529,45 +531,60 @@ TEST_F(prefs_dialog, a_label_edit_that_ends_unchanged_changes_nothing) {
     EXPECT_TRUE(stand_in_host.requests.empty());
 }
 
-// The box says why, and the label is edited again with the typed text, so
-// that nothing typed is lost.
-TEST_F(prefs_dialog, a_refused_rename_says_why_and_keeps_the_typed_name_in_the_label) {
+// The box says why; once it has gone the label is open again on the same
+// row, with the focus in it and the typed name selected, so that nothing
+// typed is lost: Escape ends the rename only, a second Enter tries again.
+// All with the keys, on the control that has the focus.
+TEST_F(prefs_dialog, a_refused_rename_says_why_and_opens_the_label_again_with_the_typed_name) {
+    auto lacking = [](const char* character) {
+        return "The name holds the character " + std::string(character) + ", which the Windows code page " +
+               std::to_string(GetACP()) + " cannot hold, and alias.txt holds only that code page. Type it without "
+               "that character.";
+    };
     struct {
         const char* what;
-        std::string typed, why;
+        std::wstring typed;
+        std::string why;
     } cases[] = {
-        {"a \"/\" alone", "/", "An alias needs a name."},
-        {"a name with a space", "/h i", "\"/h i\" has a space, and an alias name cannot contain one."},
-        {"a command's name", "/edalias", "/edalias is a command of the plug-in and cannot be an alias."},
-        {"a command's name in another case", "ListAlias", "/ListAlias is a command of the plug-in and cannot be an alias."},
-        {"another alias's name", "/brb", "/brb already exists."},
-        {"another alias's name in another case", "TY", "/ty already exists."},
-        {"a name the file cannot hold", "/h\x1ai",
+        {"a \"/\" alone", L"/", "An alias needs a name."},
+        {"a name with a space", L"/h i", "\"/h i\" has a space, and an alias name cannot contain one."},
+        {"a command's name", L"/edalias", "/edalias is a command of the plug-in and cannot be an alias."},
+        {"a command's name in another case", L"ListAlias", "/ListAlias is a command of the plug-in and cannot be an alias."},
+        {"another alias's name", L"/brb", "/brb already exists."},
+        {"another alias's name in another case", L"TY", "/ty already exists."},
+        {"a name the file cannot hold", L"/h\x1ai",
          "/h\x1ai holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep."},
+        {"letters the code page lacks, never stored as \"?\"", L"/\u65e5\u672c", lacking("U+65E5")},
+        {"nor as a look-alike", L"m\u0101ori", lacking("U+0101")},
     };
     click_row(1);
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
-        ASSERT_TRUE(edit_label(1, item.typed));
-        EXPECT_EQ(error_box_texts(boxes, probe), texts{"Error renaming alias!\n" + item.why});
-        // Under Wine the activation the box gives back can reach the window
-        // late and take the focus from the label: its text then goes to the
-        // Alias box, which takes it whole.
-        if (HWND editor = label_editor()) {
-            char typed[64] = {};
-            GetWindowTextA(editor, typed, sizeof typed);
-            EXPECT_EQ(typed, item.typed) << "the label is edited again";
-            press_key(editor, VK_ESCAPE);
-            pump_messages();
-            expect_boxes("/hi", "Hello there!");
-        } else {
-            expect_boxes(item.typed, "Hello there!");
+        HWND editor = open_label_with_f2();
+        ASSERT_NE(editor, nullptr);
+        // Enter, then a second Enter in the label opened again: each is a try.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            type_label_and_press(editor, item.typed, VK_RETURN);
+            EXPECT_EQ(error_box_texts(boxes, probe), texts{"Error renaming alias!\n" + item.why});
+            ASSERT_TRUE(wait_for_label_open_again(window));
+            editor = label_editor();
+            EXPECT_EQ(window_text_unicode(editor), item.typed) << "the typed name, whole";
+            EXPECT_TRUE(IsWindowEnabled(window)) << "the box has gone";
         }
-        EXPECT_TRUE(error_texts().empty()) << "one box";
-        EXPECT_EQ(label_editor(), nullptr);
+        // Escape as the host's loop hands it out: it ends the rename alone.
+        MSG escape = {};
+        escape.hwnd = editor;
+        escape.message = WM_KEYDOWN;
+        escape.wParam = VK_ESCAPE;
+        EXPECT_FALSE(preferences_window_key(window, escape)) << "the host's window stays open";
+        press_key_in_loop(page_window(), GetFocus(), VK_ESCAPE);
+        ASSERT_TRUE(wait_until([] { return label_editor() == nullptr; }, "the label closed"));
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_TRUE(error_texts().empty()) << "one box for each try";
+        expect_boxes("/hi", "Hello there!");
         expect_aliases(file_aliases);
         EXPECT_EQ(selected_rows(), std::vector<int>{1});
-        click_row(1);
     }
     EXPECT_TRUE(stand_in_host.requests.empty());
 }
@@ -639,12 +656,27 @@ TEST_F(prefs_dialog, a_rename_whose_alias_goes_before_it_is_done_does_nothing) {
     expect_aliases(without(file_aliases, "/hi"));
 }
 
-TEST_F(prefs_dialog, remove_takes_every_highlighted_row_in_one_step) {
+std::string removal_question(int count) {
+    return "Remove the " + std::to_string(count) +
+           " highlighted aliases?\nCtrl+Z on this page brings them back for as long as the page stays open.";
+}
+
+// More than one row goes only once the user said Yes, in one box that says
+// how many and how to bring them back; No changes nothing.
+TEST_F(prefs_dialog, remove_of_several_rows_asks_first_and_takes_them_in_one_step) {
     click_row(0);
     click_row(2, MK_CONTROL);
     click_row(3, MK_CONTROL);
+    boxes.answer_questions(IDNO);
     press(IDC_REMOVE);
-    EXPECT_TRUE(error_texts().empty());
+    EXPECT_EQ(question_box_texts(boxes, probe), texts{removal_question(3)});
+    expect_aliases(file_aliases);
+    EXPECT_EQ(selected_rows(), (std::vector<int>{0, 2, 3}));
+    EXPECT_TRUE(stand_in_host.requests.empty());
+    SCOPED_TRACE("Yes, the default button");
+    boxes.answer_questions(0);
+    press(IDC_REMOVE);
+    EXPECT_EQ(question_box_texts(boxes, probe), texts{removal_question(3)});
     expect_aliases({{"/hi", "Hello there!"}});
     EXPECT_EQ(request_names(), (texts{"editAliasUnregister", "editAliasUnregister", "editAliasUnregister"}));
     EXPECT_TRUE(selected_rows().empty());
@@ -656,45 +688,53 @@ TEST_F(prefs_dialog, remove_takes_every_highlighted_row_in_one_step) {
 TEST_F(prefs_dialog, the_lists_keys_remove_undo_highlight_all_and_rename) {
     const alias_list after_delete = {{"/hi", "Hello there!"}, {"/ty", "thank you"}};
     const alias_list after_undo = {{"/hi", "Hello there!"}, {"/ty", "thank you"}, {"/brb", "be right back"}, {"/sig", "-- me"}};
+    const int any = -2;
     struct {
         const char* what;
         void (*act)();
+        texts questions;
         alias_list aliases;
         std::vector<int> highlighted;
+        int focused;  // the row with the focus mark, the one the arrow keys move from
         std::string name, expansion;
     } steps[] = {
-        {"Delete removes every highlighted row",
+        {"Delete removes every highlighted row, once asked",
          [] {
              click_row(0);
              click_row(2, MK_CONTROL);
              press_key(page_list(), VK_DELETE);
          },
-         after_delete, {}, "", ""},
-        {"Ctrl+Z brings them back at the end, highlighted", [] { press_control_key(page_list(), 'Z'); }, after_undo,
-         {2, 3}, "/brb", "be right back"},
-        {"a second Ctrl+Z has nothing to bring back", [] { press_control_key(page_list(), 'Z'); }, after_undo,
-         {2, 3}, "/brb", "be right back"},
-        {"Ctrl+A highlights every row", [] { press_control_key(page_list(), 'A'); }, after_undo, {0, 1, 2, 3},
+         {removal_question(2)}, after_delete, {}, any, "", ""},
+        {"Ctrl+Z brings them back at the end, highlighted and shown", [] { press_control_key(page_list(), 'Z'); }, {},
+         after_undo, {2, 3}, 2, "/brb", "be right back"},
+        {"a second Ctrl+Z has nothing to bring back", [] { press_control_key(page_list(), 'Z'); }, {}, after_undo,
+         {2, 3}, 2, "/brb", "be right back"},
+        {"Ctrl+A highlights every row", [] { press_control_key(page_list(), 'A'); }, {}, after_undo, {0, 1, 2, 3}, 2,
          "/hi", "Hello there!"},
-        {"F2 edits the label of the highlighted row",
+        {"Up goes from the row brought back", [] { press_key(page_list(), VK_UP); }, {}, after_undo, {1}, 1, "/ty",
+         "thank you"},
+        {"F2 edits the label of the highlighted row; the renamed row keeps the focus mark",
          [] {
-             click_row(1);
-             press_key(page_list(), VK_F2);
-             HWND editor = label_editor();
+             HWND editor = open_label_with_f2();
              ASSERT_NE(editor, nullptr);
-             SetWindowTextA(editor, "/thanks");
-             press_key(editor, VK_RETURN);
-             pump_messages();
+             type_label_and_press(editor, L"/thanks", VK_RETURN);
          },
-         {{"/hi", "Hello there!"}, {"/brb", "be right back"}, {"/sig", "-- me"}, {"/thanks", "thank you"}}, {3},
+         {}, {{"/hi", "Hello there!"}, {"/brb", "be right back"}, {"/sig", "-- me"}, {"/thanks", "thank you"}}, {3}, 3,
          "/thanks", "thank you"},
+        {"Up goes from the renamed row", [] { press_key(page_list(), VK_UP); }, {},
+         {{"/hi", "Hello there!"}, {"/brb", "be right back"}, {"/sig", "-- me"}, {"/thanks", "thank you"}}, {2}, 2,
+         "/sig", "-- me"},
     };
+    SetFocus(page_list());
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_TRUE(error_texts().empty());
+        EXPECT_EQ(question_box_texts(boxes, probe), step.questions);
         expect_aliases(step.aliases);
         EXPECT_EQ(selected_rows(), step.highlighted);
+        if (step.focused != any) {
+            EXPECT_EQ(focused_row(), step.focused);
+        }
         expect_boxes(step.name, step.expansion);
     }
 }
@@ -702,7 +742,7 @@ TEST_F(prefs_dialog, the_lists_keys_remove_undo_highlight_all_and_rename) {
 TEST_F(prefs_dialog, ctrl_z_in_an_empty_box_after_remove_brings_the_aliases_back) {
     click_row(1);
     press(IDC_REMOVE);
-    ASSERT_EQ(GetFocus(), page_control(IDC_ALIAS));
+    expect_focus(shown, page_control(IDC_ALIAS));
     press_control_key(page_control(IDC_ALIAS), 'Z');
     EXPECT_TRUE(error_texts().empty());
     expect_aliases(with(without(file_aliases, "/hi"), "/hi", "Hello there!"));
@@ -817,6 +857,109 @@ TEST_F(prefs_dialog, a_header_click_sorts_the_rows_and_a_second_turns_them_round
     send_prefs_event("prefsShow", 1, GetParent(page_window()));
     EXPECT_EQ(listed_rows().front().first, "/ant");
     EXPECT_EQ(registered_aliases().back().first, "/ant");
+}
+
+// A file list's order: runs of digits as numbers, letters without case,
+// a double-byte character whole; equal names keep the table's order.
+TEST_F(prefs_dialog, a_header_click_sorts_as_a_file_list_does) {
+    const bool double_byte = GetACP() == 932;
+    // In code page 932, 0x83 0x41 and 0x83 0x61 are two characters whose
+    // second bytes are "A" and "a": neither is folded. Elsewhere they are
+    // two characters each, and fold to the same name.
+    const std::string katakana_a = "/\x83\x41", katakana_di = "/\x83\x61";
+    const alias_list aliases = {{"/name10", "v10"}, {"/name2", "v9 b"},   {"/Name1", "V1"},   {"/name100", "v100"},
+                                {"/name9", "v2"},   {"/a20", "V09"},     {"/a3", "v9 a"},   {"/BRB", "same"},
+                                {"/brb", "same"},   {katakana_di, "dbcs"}, {katakana_a, "dbcs"}};
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    std::vector<std::string> kana = double_byte ? std::vector<std::string>{katakana_a, katakana_di}
+                                                : std::vector<std::string>{katakana_di, katakana_a};
+    std::vector<std::string> by_name = {"/a3", "/a20", "/BRB", "/brb", "/Name1", "/name2", "/name9", "/name10", "/name100"};
+    by_name.insert(by_name.end(), kana.begin(), kana.end());
+    // Turned round, but for equal names, which keep the table's order.
+    std::vector<std::string> by_name_down = {katakana_di, katakana_a};
+    for (const char* name : {"/name100", "/name10", "/name9", "/name2", "/Name1", "/BRB", "/brb", "/a20", "/a3"}) {
+        by_name_down.push_back(name);
+    }
+    struct {
+        int column;
+        std::vector<std::string> names;
+    } clicks[] = {
+        {0, by_name},
+        {0, by_name_down},
+        // "V1" < "v2" < "V09" < "v9 a" < "v9 b" < "v10" < "v100": 9 and 09
+        // are one number, and what follows it decides.
+        {1, {katakana_di, katakana_a, "/BRB", "/brb", "/Name1", "/name9", "/a20", "/a3", "/name2", "/name10", "/name100"}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.column);
+        click_header(click.column);
+        std::vector<std::string> names;
+        for (const auto& row : listed_rows()) {
+            names.push_back(row.first);
+        }
+        EXPECT_EQ(names, click.names);
+        EXPECT_EQ(registered_aliases(), aliases) << "the table keeps its order";
+    }
+}
+
+// After Add the new row is shown, with the focus mark, and not highlighted:
+// nothing is picked. A replaced alias's row, moved to the end, is shown too.
+TEST_F(prefs_dialog, add_shows_the_new_row_in_a_long_list) {
+    alias_list aliases;
+    for (int i = 0; i < 300; ++i) {
+        aliases.emplace_back("/a" + std::to_string(i), "text " + std::to_string(i));
+    }
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    shown = activation_mark();
+    auto row_shown = [](int row) {
+        int top = static_cast<int>(SendMessageA(page_list(), LVM_GETTOPINDEX, 0, 0));
+        int rows = static_cast<int>(SendMessageA(page_list(), LVM_GETCOUNTPERPAGE, 0, 0));
+        return row >= top && row < top + rows;
+    };
+    ASSERT_FALSE(row_shown(300)) << "the list shows its top";
+    struct {
+        const char* what;
+        std::string name;
+        int row;
+        int focus;  // the control the page gives the focus, 0 for none
+    } adds[] = {{"a new alias: the Alias box is ready for the next one", "afk", 300, IDC_ALIAS},
+                {"an alias of the top, replaced, moves to the end", "/a0", 300, 0}};
+    for (const auto& add : adds) {
+        SCOPED_TRACE(add.what);
+        SendMessageA(page_list(), LVM_ENSUREVISIBLE, 0, FALSE);
+        fill_boxes(add.name, "new text");
+        press(IDC_ADD);
+        EXPECT_TRUE(error_texts().empty());
+        pump_messages();
+        EXPECT_TRUE(row_shown(add.row));
+        EXPECT_EQ(focused_row(), add.row);
+        EXPECT_TRUE(selected_rows().empty());
+        expect_boxes("", "");
+        if (add.focus) {
+            expect_focus(shown, page_control(add.focus));
+        }
+    }
+}
+
+// Tab into a list with no focused row marks its first row, from which the
+// arrow keys go; it highlights nothing, so nothing is picked.
+TEST_F(prefs_dialog, tab_into_the_list_marks_its_first_row) {
+    ASSERT_EQ(focused_row(), -1);
+    SetFocus(page_control(IDC_CLEAR));
+    press_key_in_loop(page_window(), page_control(IDC_CLEAR), VK_TAB);
+    expect_focus(shown, page_list());
+    EXPECT_EQ(focused_row(), 0);
+    EXPECT_TRUE(selected_rows().empty());
+    expect_boxes("", "");
+    press_key(page_list(), VK_DOWN);
+    EXPECT_EQ(selected_rows(), std::vector<int>{1});
+    expect_boxes("/hi", "Hello there!");
 }
 
 }  // namespace

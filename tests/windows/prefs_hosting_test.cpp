@@ -158,9 +158,36 @@ TEST_F(prefs_hosting, first_show_creates_announces_places_and_fills_the_page) {
     GetClassNameA(page_list(), class_name, sizeof class_name);
     EXPECT_STREQ(class_name, "SysListView32");
     using columns = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(list_columns(), (columns{{"Alias", 100}, {"Expansion", 500}}));
+    RECT client;
+    GetClientRect(page_list(), &client);
+    EXPECT_EQ(list_columns(), (columns{{"Alias", 100}, {"Expansion", client.right - 100}}))
+        << "the expansions take the width the names leave";
     EXPECT_EQ(listed_rows(), file_aliases);
     EXPECT_TRUE(selected_rows().empty());
+}
+
+// The columns fill the list's width, whether the rows need a vertical
+// scroll bar or not: no horizontal one (a cut text shows in the tip).
+TEST_F(prefs_hosting, the_columns_fill_the_list_and_no_horizontal_scroll_bar_shows) {
+    alias_list many;
+    for (int i = 0; i < 200; ++i) {
+        many.emplace_back("/a" + std::to_string(i), "text " + std::to_string(i));
+    }
+    for (const alias_list& aliases : {file_aliases, many, alias_list{}}) {
+        SCOPED_TRACE(aliases.size());
+        start_with(aliases);
+        show(1, parent);
+        ASSERT_TRUE(IsWindow(page_window()));
+        RECT client;
+        GetClientRect(page_list(), &client);
+        std::vector<std::pair<std::string, int>> widths = list_columns();
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_EQ(widths[0].second + widths[1].second, client.right);
+        EXPECT_FALSE(GetWindowLongA(page_list(), GWL_STYLE) & WS_HSCROLL);
+        EXPECT_EQ(static_cast<bool>(GetWindowLongA(page_list(), GWL_STYLE) & WS_VSCROLL), aliases.size() > 100);
+        action(2);
+        stop_and_unload();
+    }
 }
 
 // The module that holds the procedure of a window's class; null when it is

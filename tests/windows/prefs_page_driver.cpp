@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "prefs/alias_page_ids.h"
 
 HWND page_window() {
@@ -59,6 +61,8 @@ static void click_at(HWND list, int x, int y, WPARAM keys) {
 }
 
 void click_row(int row, WPARAM keys) {
+    bool highlighted = (SendMessageA(page_list(), LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    ASSERT_FALSE(keys == 0 && highlighted) << "row " << row << " is highlighted: a click on it asks for a rename";
     RECT label = {};
     label.left = LVIR_LABEL;
     ASSERT_TRUE(SendMessageA(page_list(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label))) << row;
@@ -107,33 +111,71 @@ std::vector<shown_tip_record> shown_tips() {
     return tips;
 }
 
-// A message loop's turn through what is posted: dialog (when not null) takes
-// its keys first. Messages that never stop coming (a window that repaints for
-// ever, a message that posts itself again) fail the test, naming the last one,
-// rather than hang it.
-static void pump_posted(HWND dialog) {
-    const DWORD deadline_ms = 10000;
-    DWORD began = GetTickCount();
+namespace {
+
+// Long enough for a loaded machine; a hang ends here, with what it waited for.
+constexpr DWORD wait_deadline_ms = 30000;
+
+// One posted message handed out as a message loop does: dialog (when not
+// null) takes its keys first. The message stays in *message.
+bool hand_out_one_message(HWND dialog, MSG* message) {
+    if (!PeekMessageA(message, nullptr, 0, 0, PM_REMOVE)) {
+        return false;
+    }
+    if (!dialog || !IsDialogMessageA(dialog, message)) {
+        TranslateMessage(message);
+        DispatchMessageA(message);
+    }
+    return true;
+}
+
+// What a message was, for a test that failed waiting.
+std::string described(const MSG& message) {
+    char class_name[64] = "(none)";
+    if (message.hwnd) {
+        GetClassNameA(message.hwnd, class_name, sizeof class_name);
+    }
+    char text[128];
+    wsprintfA(text, "message 0x%04X to a window of class %s", message.message, class_name);
+    return text;
+}
+
+// Hands out what is posted until nothing is. Messages that never stop
+// coming (a window that repaints for ever, a message that posts itself
+// again) fail the test, naming the last one, rather than hang it.
+void pump_posted(HWND dialog) {
+    DWORD start = GetTickCount();
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (!dialog || !IsDialogMessageA(dialog, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (GetTickCount() - began > deadline_ms) {
-            char class_name[64] = "(none)";
-            if (message.hwnd) {
-                GetClassNameA(message.hwnd, class_name, sizeof class_name);
-            }
-            ADD_FAILURE() << "messages kept coming for " << deadline_ms << " ms; the last: message 0x" << std::hex
-                          << message.message << " to a window of class " << class_name;
+    while (hand_out_one_message(dialog, &message)) {
+        if (GetTickCount() - start > wait_deadline_ms) {
+            ADD_FAILURE() << "messages kept coming for " << wait_deadline_ms / 1000 << " s; the last: "
+                          << described(message);
             return;
         }
     }
 }
 
+}  // namespace
+
 void pump_messages() {
     pump_posted(nullptr);
+}
+
+bool wait_until(const std::function<bool()>& done, const std::string& what) {
+    DWORD start = GetTickCount();
+    MSG message;
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (GetTickCount() - start > wait_deadline_ms) {
+            ADD_FAILURE() << "waited " << wait_deadline_ms / 1000 << " s for " << what;
+            return false;
+        }
+        if (!hand_out_one_message(nullptr, &message)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
 }
 
 void press_key(HWND window, WPARAM key) {
@@ -198,12 +240,89 @@ bool edit_label(int row, const std::string& text, WPARAM key) {
     SetWindowTextA(editor, text.c_str());
     press_key(editor, key);
     bool ended = !IsWindow(editor);
+    // The rename the page posted to itself, and the box it may show.
     pump_messages();
     return ended;
 }
 
 HWND label_editor() {
     return reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_GETEDITCONTROL, 0, 0));
+}
+
+HWND open_label_with_f2() {
+    SetFocus(page_list());
+    press_key(page_list(), VK_F2);
+    if (!wait_until([] { return label_editor() && GetFocus() == label_editor(); }, "the label open with the focus")) {
+        return nullptr;
+    }
+    return label_editor();
+}
+
+void type_label_and_press(HWND editor, const std::wstring& text, WPARAM key) {
+    SetWindowTextW(editor, text.c_str());
+    press_key(editor, key);
+    wait_until([editor] { return !IsWindow(editor); }, "the label's edit to end");
+    // The rename the page posted to itself, and the box it may show.
+    pump_messages();
+}
+
+bool wait_for_label_open_again(HWND host_window) {
+    return wait_until(
+        [host_window] {
+            if (IsWindowEnabled(host_window) && GetActiveWindow() != host_window) {
+                SetActiveWindow(host_window);
+            }
+            return label_open_with_focus();
+        },
+        "the label open again with the focus");
+}
+
+namespace {
+
+// Activations of this thread's windows so far: each one after another
+// program's window took the activation (the page tests run side by side on
+// one desktop), which Wine gives back with the focus on the host's window
+// itself, or on what it had before.
+int activations_seen = 0;
+
+LRESULT CALLBACK note_activation(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE) {
+        ++activations_seen;
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// From the program's start, on its main thread, where the tests run.
+const HHOOK activation_hook = SetWindowsHookExA(WH_CBT, note_activation, nullptr, GetCurrentThreadId());
+
+}  // namespace
+
+int activation_mark() {
+    return activations_seen;
+}
+
+void expect_focus(int mark, HWND expected) {
+    if (activations_seen != mark || GetActiveWindow() != GetAncestor(page_window(), GA_ROOT)) {
+        std::printf("(the focus is not checked: another program took the activation meanwhile)\n");
+        return;
+    }
+    EXPECT_EQ(GetFocus(), expected);
+}
+
+std::wstring window_text_unicode(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+bool label_open_with_focus() {
+    HWND editor = label_editor();
+    if (!editor || GetFocus() != editor) {
+        return false;
+    }
+    DWORD from = 0, to = 0;
+    SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == static_cast<DWORD>(GetWindowTextLengthW(editor));
 }
 
 void click_below_rows() {
@@ -252,6 +371,10 @@ std::vector<int> selected_rows() {
         }
     }
     return rows;
+}
+
+int focused_row() {
+    return static_cast<int>(SendMessageA(page_list(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 std::vector<std::pair<std::string, int>> list_columns() {
@@ -356,6 +479,23 @@ std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_p
     std::vector<std::string> texts = error_box_texts(watcher, probe);
     for (std::string& text : texts) {
         text = text.substr(0, text.find('\n'));
+    }
+    return texts;
+}
+
+std::vector<std::string> question_box_texts(message_box_watcher& watcher, message_box_probe& probe) {
+    std::vector<seen_message_box_record> seen = watcher.take();
+    std::vector<box_style_record> styles = probe.take();
+    EXPECT_EQ(styles.size(), seen.size()) << "every box is seen and probed";
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].title, "Aliases") << seen[i].text;
+        EXPECT_EQ(seen[i].owner, GetAncestor(page_window(), GA_ROOT)) << seen[i].text;
+        EXPECT_EQ(seen[i].default_button, IDYES) << seen[i].text;
+        if (i < styles.size()) {
+            EXPECT_EQ(styles[i].buttons, (std::vector<int>{IDYES, IDNO})) << seen[i].text;
+        }
+        texts.push_back(seen[i].text);
     }
     return texts;
 }

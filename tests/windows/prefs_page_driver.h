@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,9 @@ void type_into_box(int id, const std::string& text);
 void press(int button);  // BM_CLICK, so that the button sends its WM_COMMAND
 
 // A left click at the middle of the row's label, with the mouse keys given
-// (MK_CONTROL, say), so that the list view itself selects and notifies.
+// (MK_CONTROL, say), so that the list view itself selects and notifies. A
+// plain click on a row that is already highlighted is a rename request to
+// the list view (its label opens a moment later): the driver refuses it.
 void click_row(int row, WPARAM keys = 0);
 // A left click at the middle of a row's cell of that column.
 void click_cell(int row, int column);
@@ -42,8 +45,12 @@ struct shown_tip_record {
 };
 std::vector<shown_tip_record> shown_tips();
 // Hands out the messages posted to this thread's windows, as the host's
-// message loop does between the user's actions.
+// message loop does between the user's actions, until none is left. Messages
+// that never stop coming fail the test after a deadline, saying so.
 void pump_messages();
+// Hands out messages until done() holds, or fails the test after a deadline
+// with what it waited for. No fixed wait: it returns as soon as done() holds.
+bool wait_until(const std::function<bool()>& done, const std::string& what);
 // A key pressed and let go, sent to the window (WM_KEYDOWN, WM_KEYUP).
 void press_key(HWND window, WPARAM key);
 // The same with Ctrl held down (the thread's key state says so).
@@ -62,12 +69,36 @@ int header_arrow(int column);
 bool edit_label(int row, const std::string& text, WPARAM key = VK_RETURN);
 // The list's label edit control, or null when no label is being edited.
 HWND label_editor();
+// F2 pressed on the list, which has the focus: the label of its
+// highlighted row opens. Returns the label's edit control once it has the
+// focus, or null (the test has failed).
+HWND open_label_with_f2();
+// Typing in the label's edit control (its text replaced, as a paste does),
+// then a key pressed there; then waits until the edit has ended.
+void type_label_and_press(HWND editor, const std::wstring& text, WPARAM key);
+// The focus can be read only while the host's window keeps the
+// activation: another program's window may take it (the page tests run side
+// by side on one desktop), and Wine gives the focus back elsewhere. A mark
+// taken before the action; expect_focus checks that the control has the
+// focus, unless the activation moved since the mark (it says so instead).
+int activation_mark();
+void expect_focus(int mark, HWND expected);
+// The text of a window, as Unicode.
+std::wstring window_text_unicode(HWND window);
+// The label is open again with the focus in it and its whole text selected.
+bool label_open_with_focus();
+// Waits until it is. Another program's window may have taken the
+// activation meanwhile (the page tests run side by side on one desktop):
+// the user then comes back to the host's window, as a click on it does.
+bool wait_for_label_open_again(HWND host_window);
 // A left click in the list below its last row.
 void click_below_rows();
 
 // Every row's two cells, top to bottom.
 alias_list listed_rows();
 std::vector<int> selected_rows();
+// The row with the list's focus mark, or -1.
+int focused_row();
 // The columns' headings and widths.
 std::vector<std::pair<std::string, int>> list_columns();
 
@@ -98,3 +129,8 @@ private:
 std::vector<std::string> error_box_texts(message_box_watcher& watcher, message_box_probe& probe);
 // The same boxes' first lines, which say what failed.
 std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe);
+
+// The question boxes seen since the last call: each titled "Aliases", owned
+// by the page's top-level window, with Yes and No, Yes the default button
+// (Enter goes on); returns their whole texts in order.
+std::vector<std::string> question_box_texts(message_box_watcher& watcher, message_box_probe& probe);

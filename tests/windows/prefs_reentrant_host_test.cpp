@@ -8,6 +8,8 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "host/prefs_window.h"
 #include "prefs/alias_page_ids.h"
@@ -57,6 +59,7 @@ TEST_F(prefs_reentrant_host, every_change_with_the_page_open_leaves_rows_host_an
         const char* what;
         std::function<void()> act;
         alias_list after;
+        std::vector<std::string> boxes_shown;  // their first lines: only the removal's question
     } steps[] = {
         {"Remove of two highlighted rows",
          [] {
@@ -64,7 +67,8 @@ TEST_F(prefs_reentrant_host, every_change_with_the_page_open_leaves_rows_host_an
              click_row(2, MK_CONTROL);
              press(IDC_REMOVE);
          },
-         {{"/hi", "Hello there!"}, {"/ty", "thank you"}}},
+         {{"/hi", "Hello there!"}, {"/ty", "thank you"}},
+         {"Remove the 2 highlighted aliases?"}},
         {"Add of a new alias",
          [] {
              fill_boxes("new", "text");
@@ -91,7 +95,11 @@ TEST_F(prefs_reentrant_host, every_change_with_the_page_open_leaves_rows_host_an
         pump_messages();
         EXPECT_GT(stand_in_host.messages_handled_in_registrations, rounds) << "the host handled its messages";
         expect_all_hold(step.after);
-        EXPECT_TRUE(boxes.take().empty());
+        std::vector<std::string> shown;
+        for (const seen_message_box_record& box : boxes.take()) {
+            shown.push_back(box.text.substr(0, box.text.find('\n')));
+        }
+        EXPECT_EQ(shown, step.boxes_shown);
     }
     SCOPED_TRACE("stop with the page open");
     const std::string on_disk = read_file_bytes(alias_file());

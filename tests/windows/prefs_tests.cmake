@@ -7,6 +7,16 @@ add_plugin_test(prefs_template_test)
 add_plugin_test(prefs_hosting_test)
 target_link_libraries(prefs_hosting_test PRIVATE prefs_page_driver)
 add_plugin_test(prefs_dialog_test)
+# A long session's thousand pages, with the heap's bytes in use counted as
+# the benchmark counts them; it takes a minute, longer on a busy machine.
+add_plugin_test(prefs_lifetime_test ${CMAKE_SOURCE_DIR}/bench/windows/heap_bytes.cpp)
+target_link_libraries(prefs_lifetime_test PRIVATE prefs_page_driver)
+add_test(NAME prefs_lifetime_test.common_controls_6 COMMAND prefs_lifetime_test)
+set_tests_properties(prefs_lifetime_test.common_controls_6 PROPERTIES ENVIRONMENT ALIASES_COMMON_CONTROLS=6)
+set_tests_properties(prefs_lifetime_test prefs_lifetime_test.common_controls_6 PROPERTIES TIMEOUT 600)
+# A thousand pages take a minute or more under Wine: the hang report waits longer.
+set_property(TEST prefs_lifetime_test prefs_lifetime_test.common_controls_6 APPEND PROPERTY ENVIRONMENT
+             ALIASES_HANG_SECONDS=500)
 target_link_libraries(prefs_dialog_test PRIVATE prefs_page_driver)
 add_plugin_test(prefs_reentrant_host_test)
 target_link_libraries(prefs_reentrant_host_test PRIVATE prefs_page_driver)
@@ -22,3 +32,6 @@ foreach(name prefs_template_test prefs_hosting_test prefs_dialog_test prefs_wind
   set_tests_properties(${name}.common_controls_6 PROPERTIES ENVIRONMENT ALIASES_COMMON_CONTROLS=6)
   add_windows_xp_test(${name} ${name})
 endforeach()
+
+# The sort's double-byte characters, where the code page has them.
+add_code_page_932_test(prefs_dialog_test prefs_dialog_test --gtest_filter=*sorts_as_a_file_list*)

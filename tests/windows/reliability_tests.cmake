@@ -43,7 +43,7 @@ add_plugin_test(reliability_editor_write_test)
 # rounds: a save's check of alias.txt and its replace are one step for the
 # other client, under the save lock.
 add_executable(reliability_second_writer_test reliability_second_writer_test.cpp)
-target_link_libraries(reliability_second_writer_test PRIVATE plugin_fixture gtest_main)
+target_link_libraries(reliability_second_writer_test PRIVATE plugin_fixture windows_test_main)
 add_dependencies(reliability_second_writer_test aliases alias_host)
 add_test(NAME reliability_second_writer_test
   COMMAND reliability_second_writer_test "--gtest_filter=*two_sessions_on_one_folder*")
@@ -55,6 +55,10 @@ add_test(NAME reliability_clients_starting_test
 # Alone: their flushes to the disk would slow every test beside them.
 set_tests_properties(reliability_second_writer_test reliability_clients_starting_test PROPERTIES RUN_SERIAL TRUE)
 set_tests_properties(reliability_clients_starting_test PROPERTIES TIMEOUT 600)
+# 200 rounds of clients as separate programs, each saving to the disk: on a
+# slow disk or a small machine, minutes; the hang report waits longer.
+set_property(TEST reliability_second_writer_test APPEND PROPERTY ENVIRONMENT ALIASES_HANG_SECONDS=250)
+set_property(TEST reliability_clients_starting_test APPEND PROPERTY ENVIRONMENT ALIASES_HANG_SECONDS=500)
 
 # Another program holding alias.txt for a moment, and for longer. Run alone:
 # the 30 ms and 0.5 s holds must end before the plug-in's waits do.

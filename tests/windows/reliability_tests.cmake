@@ -91,4 +91,7 @@ foreach(table save_killed_at_any_step_with_one save_killed_at_any_step_with_two
         start_killed_at_any_step_with_one start_killed_at_any_step_with_two)
   add_test(NAME reliability_kills_test.${table}
     COMMAND reliability_kills_test "--gtest_filter=*${table}_client*")
+  # About 15 s alone; three processes a row under Wine, so room on a busy machine.
+  set_property(TEST reliability_kills_test.${table} APPEND PROPERTY ENVIRONMENT ALIASES_HANG_SECONDS=150)
+  set_tests_properties(reliability_kills_test.${table} PROPERTIES TIMEOUT 180)
 endforeach()

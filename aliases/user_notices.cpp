@@ -37,8 +37,9 @@ void show_posted(void* owner) noexcept {
         }
         for (const user_notice_record& notice : taken) {
             try {
-                if (notices.presenter) {
-                    notices.presenter(owner, notice);
+                // A box the system could not show told nothing: its
+                // records stay for the next start to tell.
+                if (notices.presenter && notices.presenter(owner, notice)) {
                     user_notice_was_told(notice);
                 }
             } catch (...) {

@@ -45,7 +45,8 @@ void post_user_notice(notice_kind kind, const char* text) noexcept;
 
 // Shows one notice; owner is the window that owns its box: the page for the
 // page's work, null for the window the user is in (the host's active window).
-typedef void (*user_notice_presenter_fn)(void* owner, const user_notice_record& notice);
+// True when it was shown: only then are its told_marks cleared.
+typedef bool (*user_notice_presenter_fn)(void* owner, const user_notice_record& notice);
 // Null shows nothing; the notices are still taken at the end of each scope.
 void set_user_notice_presenter(user_notice_presenter_fn presenter);
 

@@ -52,10 +52,11 @@ void stop() {
     fuzz_check(registry_host.registered.empty(), "stop unregisters everything");
 }
 
-void present(void*, const user_notice_record& notice) {
+bool present(void*, const user_notice_record& notice) {
     if (notice.kind == notice_kind::listing) {
         fuzz_check(!format_alias_listing(40).empty(), "a listing to show");
     }
+    return true;
 }
 
 // The table, the host and the file agree; once a save has happened the file

@@ -63,12 +63,12 @@ static HWND box_owner(void* owner) {
     return GetActiveWindow();
 }
 
-void present_user_notice(void* owner, const user_notice_record& notice) {
+bool present_user_notice(void* owner, const user_notice_record& notice) {
     HWND window = box_owner(owner);
     switch (notice.kind) {
     case notice_kind::warning:
-        MessageBoxA(window, notice.text.c_str(), "Aliases", MB_OK | MB_ICONWARNING);
-        break;
+        // 0 when the system could not make the box (no desktop, no memory).
+        return MessageBoxA(window, notice.text.c_str(), "Aliases", MB_OK | MB_ICONWARNING) != 0;
     case notice_kind::listing:
         show_alias_listing(window);
         break;
@@ -76,4 +76,5 @@ void present_user_notice(void* owner, const user_notice_record& notice) {
         show_page_error(window, notice.text.c_str());
         break;
     }
+    return true;  // the listing and the page's refusals keep nothing on the disk
 }

@@ -446,6 +446,29 @@ TEST_F(alias_file_warnings_test, a_kept_aside_file_no_box_named_is_told_by_the_n
     stop();
 }
 
+// A box the system could not show (no desktop, no memory) told the user
+// nothing: the record stays, and the next start tells the kept file.
+TEST_F(alias_file_warnings_test, a_kept_aside_file_whose_box_could_not_be_shown_is_told_by_the_next_start) {
+    const std::string theirs = "/b\r\nfrom another client\r\n";
+    const std::string kept = alias_file() + ".unread";
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    start();
+    write_file_bytes(alias_file(), theirs);
+    set_user_notice_presenter([](void*, const user_notice_record&) { return false; });
+    {
+        notice_scope_record scope;
+        ASSERT_TRUE(add_alias("/c", "3"));
+    }
+    set_user_notice_presenter(nullptr);
+    EXPECT_NE(read_file_bytes(kept + ".untold"), "<missing>") << "not shown, so not told";
+    stop();
+    start();
+    std::vector<std::string> told = take_told();
+    ASSERT_EQ(told.size(), 1u) << "the next start tells it";
+    EXPECT_NE(told[0].find(kept), std::string::npos) << told[0];
+    stop();
+}
+
 TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_never_came_is_not_told) {
     const struct {
         const char* what;

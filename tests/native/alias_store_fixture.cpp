@@ -19,8 +19,9 @@ namespace {
 
 std::vector<user_notice_record> shown_notices;
 
-void record_notice(void*, const user_notice_record& notice) {
+bool record_notice(void*, const user_notice_record& notice) {
     shown_notices.push_back(notice);
+    return true;
 }
 
 }  // namespace

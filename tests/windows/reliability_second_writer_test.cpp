@@ -10,98 +10,11 @@
 #include <string>
 
 #include "tests/native/reliability_figures.h"
+#include "tests/windows/host_session.h"
 #include "tests/windows/kept_aside_files.h"
 #include "tests/windows/plugin_fixture.h"
 
 namespace {
-
-// alias_host.exe on a data directory, its lines sent through a pipe, what
-// it prints read back: each line answered, each box printed and pressed.
-class host_session {
-public:
-    explicit host_session(const std::string& directory) {
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        HANDLE child_input = nullptr;
-        HANDLE child_output = nullptr;
-        EXPECT_TRUE(CreatePipe(&child_input, &input_, &inherit, 0));
-        EXPECT_TRUE(CreatePipe(&output_, &child_output, &inherit, 0));
-        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
-        std::string command = "\"" + file_beside_program("alias_host.exe") + "\" --print-boxes --data \"" +
-                              directory.substr(0, directory.size() - 1) + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = child_input;
-        startup.hStdOutput = child_output;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        PROCESS_INFORMATION process{};
-        EXPECT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                   &startup, &process))
-            << command;
-        CloseHandle(child_input);
-        CloseHandle(child_output);
-        CloseHandle(process.hThread);
-        process_ = process.hProcess;
-    }
-
-    ~host_session() {
-        end();
-        CloseHandle(output_);
-        CloseHandle(process_);
-    }
-
-    void send(const std::string& line) {
-        std::string bytes = line + "\n";
-        DWORD put = 0;
-        EXPECT_TRUE(WriteFile(input_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
-        ++sent_;
-    }
-
-    // Reads until every line sent has been answered.
-    void wait_for_answers() {
-        while (answers() < sent_ && read_more()) {
-        }
-    }
-
-    // Closes the input: the host stops and unloads the plug-in, and ends.
-    void end() {
-        if (input_) {
-            CloseHandle(input_);
-            input_ = nullptr;
-        }
-        while (read_more()) {
-        }
-        EXPECT_EQ(WaitForSingleObject(process_, 30000), WAIT_OBJECT_0);
-    }
-
-    const std::string& printed() const { return printed_; }
-
-private:
-    size_t answers() const {
-        size_t count = 0;
-        for (size_t at = 0; (at = printed_.find("taken by the plug-in:", at)) != std::string::npos; ++at) {
-            ++count;
-        }
-        return count;
-    }
-
-    bool read_more() {
-        char buffer[4096];
-        DWORD got = 0;
-        if (!ReadFile(output_, buffer, sizeof buffer, &got, nullptr) || got == 0) {
-            return false;
-        }
-        printed_.append(buffer, got);
-        return true;
-    }
-
-    HANDLE input_ = nullptr;
-    HANDLE output_ = nullptr;
-    HANDLE process_ = nullptr;
-    size_t sent_ = 0;
-    std::string printed_;
-};
 
 using reliability_second_writer = plugin_test;
 

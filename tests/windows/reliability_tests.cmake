@@ -8,7 +8,7 @@
 # of the table. The product, aliases.dll, is made apart and stays as it is.
 add_plugin_dll(aliases_reliability)
 target_sources(aliases_reliability PRIVATE
-  reliability_dll/allocation_watch.cpp reliability_dll/table_view.cpp)
+  reliability_dll/allocation_watch.cpp reliability_dll/table_view.cpp reliability_dll/step_stop.cpp)
 target_link_options(aliases_reliability PRIVATE
   -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=free)
 
@@ -79,3 +79,23 @@ set_tests_properties(reliability_power_cut_test PROPERTIES SKIP_RETURN_CODE 77)
 # Unix symbolic links: never opened through, written or deleted.
 add_test(NAME reliability_data_folder_test
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reliability_data_folder_test.sh $<TARGET_FILE:alias_host>)
+
+# A client killed at each step of a save and of its start, with one and
+# with two clients on the folder: the reliability variant, which ends its
+# process at the step named, in a client program of its own; the next
+# start with aliases.dll is judged by the disk and its boxes.
+add_executable(reliability_kill_client reliability_kill_client.cpp ${CMAKE_SOURCE_DIR}/host/data_path.cpp)
+target_link_libraries(reliability_kill_client PRIVATE stand_in_host)
+add_dependencies(reliability_kill_client aliases_reliability)
+add_executable(reliability_kills_test reliability_kills_test.cpp)
+target_link_libraries(reliability_kills_test PRIVATE plugin_fixture windows_test_main)
+add_dependencies(reliability_kills_test aliases reliability_kill_client alias_host)
+# One test a table, so that the four run beside each other.
+foreach(table save_killed_at_any_step_with_one save_killed_at_any_step_with_two
+        start_killed_at_any_step_with_one start_killed_at_any_step_with_two)
+  add_test(NAME reliability_kills_test.${table}
+    COMMAND reliability_kills_test "--gtest_filter=*${table}_client*")
+  # About 15 s alone; three processes a row under Wine, so room on a busy machine.
+  set_property(TEST reliability_kills_test.${table} APPEND PROPERTY ENVIRONMENT ALIASES_HANG_SECONDS=150)
+  set_tests_properties(reliability_kills_test.${table} PROPERTIES TIMEOUT 180)
+endforeach()

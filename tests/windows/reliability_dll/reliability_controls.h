@@ -31,3 +31,14 @@ typedef void(HOST_CALL* watch_allocations_fn)(allocation_watch_record* record);
 typedef int(HOST_CALL* table_records_fn)(const alias_record** records, int room);
 // The path of alias.txt that the start composed; "" when it has none.
 typedef const char*(HOST_CALL* alias_file_path_fn)();
+
+// Ends the process at once (TerminateProcess, nothing after it reaching the
+// disk) at a named step of the alias file: the call-th call, counted from
+// this one, of the file operation operation ("create_new_file", "write_file",
+// "flush_file", "lock_file", "read_file", "replace_file", "move_file",
+// "flush_directory", "remove_file", ...) whose path ends in path_end ("" for
+// any; for replace_file and move_file the path moved onto, for operations on
+// an open file the path it was made under), before the operation when after
+// is 0, right after it otherwise. Replaces the file operations of the DLL
+// with the platform's own, watched.
+typedef void(HOST_CALL* stop_at_file_step_fn)(const char* operation, const char* path_end, int call, int after);

@@ -256,7 +256,12 @@ TEST_F(reliability_changes_in_box, a_box_whose_page_went_inside_an_earlier_box_i
     preferences = open_preferences_window();
     click_row(0);
     click_row(1, MK_CONTROL);
-    press(IDC_REMOVE);
+    {
+        // Two rows go only once the user says Yes, the question's default.
+        message_box_watcher question;
+        press(IDC_REMOVE);
+        EXPECT_EQ(question.take().size(), 1u) << "the question before the rows go";
+    }
     ASSERT_EQ(listed_rows(), alias_list{});
     EXPECT_EQ(send_line("/addalias a taken").answer, 1);
     remove_directory_tree(directory);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "aliases/alias_name_hash.h"
 #include "aliases/alias_record.h"
 #include "host_api/host_requests.h"
 
@@ -34,25 +35,12 @@ struct alias_name_index_record {
     size_t mask = 0;               // slot count less one, a power of two less one
     size_t used = 0;               // names indexed
     size_t shadowed = 0;           // records whose name an earlier record bears
+    bool ascii_leads = false;      // ascii_has_lead_bytes() when it was built
 };
 
 alias_name_index_record name_index;
 
 constexpr size_t smallest_slot_count = 16;
-
-// FNV-1a over the bytes folded as alias_name_equal folds them, mixed so
-// that the low bits, which pick the slot, depend on every byte.
-size_t name_hash(const char* name) {
-    uint32_t hash = 2166136261u;
-    name_fold_record fold;
-    for (const unsigned char* at = reinterpret_cast<const unsigned char*>(name); *at; ++at) {
-        hash = (hash ^ fold_name_byte(fold, *at)) * 16777619u;
-    }
-    hash ^= hash >> 15;
-    hash *= 0x2c1b3c6du;
-    hash ^= hash >> 12;
-    return hash;
-}
 
 bool has_room_for(size_t slot_count, size_t count) {
     return count <= slot_count - slot_count / 5;
@@ -94,7 +82,7 @@ size_t distance_at(const alias_name_index_record& index, size_t at) {
     if (kept < far_distance) {
         return kept;
     }
-    return (at - name_hash(record_in(index.slots[at])->name)) & index.mask;
+    return (at - hash_alias_name(record_in(index.slots[at])->name, index.ascii_leads)) & index.mask;
 }
 
 uint8_t mark_for(uint8_t hash_mark, size_t distance) {
@@ -153,7 +141,7 @@ void place(alias_name_index_record& index, index_slot carried, uint8_t carried_h
 
 // Puts record in its name's slot unless the name is there already.
 void insert(alias_name_index_record& index, alias_record* record) {
-    size_t hash = name_hash(record->name);
+    size_t hash = hash_alias_name(record->name, index.ascii_leads);
     size_t distance = 0;
     size_t at = slot_of(index, record->name, hash, &distance);
     if (holds_name_at(index, at, record->name, hash)) {
@@ -183,24 +171,39 @@ bool new_index(alias_name_index_record& index, size_t slot_count) {
         return false;
     }
     index.mask = slot_count - 1;
+    index.ascii_leads = ascii_has_lead_bytes();
     return true;
 }
 
-// A record's place in the table beside its name's hash, sorted by home.
+// A record beside its name's hash, sorted by home. The record itself, not
+// its place in the table: after the sort the places come in no order, and
+// a million of them would each reach for the table's list at random.
 struct hashed_record {
     uint32_t hash;
-    uint32_t index;
+    const alias_record* record;
 };
 
-constexpr unsigned radix_bits = 11;
+constexpr unsigned largest_radix_bits = 11;
+// Past this many entries (4 MB of them) the arrays outgrow what the
+// processor's address cache covers when a pass writes to 2,048 places at
+// once: the passes then take 8 bits at most, one pass more for 256 places.
+constexpr size_t many_entries = size_t{1} << 19;
 
 // Sorts from into to by the low bits of hash that mask keeps, keeping the
-// table's order among equal homes: one counting pass per 11 bits, each of
-// which reads and writes its arrays in order. The result ends in from.
+// table's order among equal homes: one counting pass per digit of at most
+// 11 bits (8 for many entries), each of which reads and writes its arrays
+// in order. The result ends in from.
 void sort_by_home(std::vector<hashed_record>& from, std::vector<hashed_record>& to, size_t mask) {
-    for (unsigned shift = 0; (mask >> shift) != 0; shift += radix_bits) {
-        size_t counts[(1u << radix_bits) + 1] = {};
-        size_t digit_mask = (mask >> shift) & ((1u << radix_bits) - 1);
+    unsigned bits = 0;
+    while ((mask >> bits) != 0) {
+        ++bits;
+    }
+    unsigned widest = from.size() > many_entries ? 8 : largest_radix_bits;
+    unsigned passes = (bits + widest - 1) / widest;
+    unsigned digit_bits = passes ? (bits + passes - 1) / passes : 0;
+    for (unsigned shift = 0; shift < bits; shift += digit_bits) {
+        size_t counts[(1u << largest_radix_bits) + 1] = {};
+        size_t digit_mask = (mask >> shift) & ((1u << digit_bits) - 1);
         for (const hashed_record& entry : from) {
             ++counts[((entry.hash >> shift) & digit_mask) + 1];
         }
@@ -216,11 +219,10 @@ void sort_by_home(std::vector<hashed_record>& from, std::vector<hashed_record>& 
 
 // Whether an earlier record of the same home, from the sorted entries
 // [group_begin, at), bears the name of entry at.
-bool name_before_in_group(const std::vector<hashed_record>& sorted, size_t group_begin, size_t at,
-                          const alias_record* const* records) {
+bool name_before_in_group(const std::vector<hashed_record>& sorted, size_t group_begin, size_t at) {
     for (size_t earlier = group_begin; earlier < at; ++earlier) {
         if (sorted[earlier].hash == sorted[at].hash &&
-            alias_name_equal(records[sorted[earlier].index]->name, records[sorted[at].index]->name)) {
+            alias_name_equal(sorted[earlier].record->name, sorted[at].record->name)) {
             return true;
         }
     }
@@ -234,7 +236,7 @@ bool name_before_in_group(const std::vector<hashed_record>& sorted, size_t group
 // it. Every memory access then goes in order, where inserting the names one
 // by one would reach for a slot at random for each. Names that run past the
 // last slot go in one by one.
-bool build(const alias_record* const* records, size_t count, size_t slot_count) {
+bool build(const alias_record* const* records, size_t count, size_t slot_count, const uint32_t* const* hash_blocks) {
     alias_name_index_record index;
     if (count > UINT32_MAX || !new_index(index, slot_count)) {
         return false;
@@ -243,7 +245,9 @@ bool build(const alias_record* const* records, size_t count, size_t slot_count) 
         std::vector<hashed_record> sorted(count);
         std::vector<hashed_record> spare(count);
         for (size_t i = 0; i < count; ++i) {
-            sorted[i] = {static_cast<uint32_t>(name_hash(records[i]->name)), static_cast<uint32_t>(i)};
+            uint32_t hash = hash_blocks ? hash_blocks[i / name_hash_block_size][i % name_hash_block_size]
+                                        : hash_alias_name(records[i]->name, index.ascii_leads);
+            sorted[i] = {hash, records[i]};
         }
         sort_by_home(sorted, spare, index.mask);
         size_t next_free = 0;  // the first slot past the names placed
@@ -255,7 +259,7 @@ bool build(const alias_record* const* records, size_t count, size_t slot_count) 
             if (i > 0 && home != (sorted[i - 1].hash & index.mask)) {
                 group_begin = i;
             }
-            if (name_before_in_group(sorted, group_begin, i, records)) {
+            if (name_before_in_group(sorted, group_begin, i)) {
                 ++index.shadowed;
                 continue;
             }
@@ -266,13 +270,13 @@ bool build(const alias_record* const* records, size_t count, size_t slot_count) 
             }
             // The table hands its records out as const; the index gives
             // back the table's own, which it may change.
-            index.slots[at] = slot_for(const_cast<alias_record*>(records[sorted[i].index]), hash);
+            index.slots[at] = slot_for(const_cast<alias_record*>(sorted[i].record), hash);
             index.marks[at] = mark_for(hash_mark_of(hash), at - home);
             ++index.used;
             next_free = at + 1;
         }
         for (size_t i = past_end; i < count; ++i) {
-            insert(index, const_cast<alias_record*>(records[sorted[i].index]));
+            insert(index, const_cast<alias_record*>(sorted[i].record));
         }
     } catch (...) {
         free_index(index);
@@ -302,9 +306,9 @@ void erase_slot(alias_name_index_record& index, size_t at) {
 
 }  // namespace
 
-bool build_alias_name_index(const alias_record* const* records, size_t count) {
+bool build_alias_name_index(const alias_record* const* records, size_t count, const uint32_t* const* hash_blocks) {
     drop_alias_name_index();
-    return build(records, count, slot_count_for(count));
+    return build(records, count, slot_count_for(count), hash_blocks);
 }
 
 bool alias_name_index_built() {
@@ -319,7 +323,7 @@ alias_record* find_indexed_alias(const char* name) {
     if (!name_index.slots || !name) {
         return nullptr;
     }
-    size_t hash = name_hash(name);
+    size_t hash = hash_alias_name(name, name_index.ascii_leads);
     size_t distance = 0;
     size_t at = slot_of(name_index, name, hash, &distance);
     return holds_name_at(name_index, at, name, hash) ? record_in(name_index.slots[at]) : nullptr;
@@ -333,7 +337,7 @@ void index_appended_alias(const alias_record* const* records, size_t count) {
     if (!has_room_for(slot_count, name_index.used + 1)) {
         // Twice the slots, built anew from the table: its records lie in
         // the order they were made, which memory reads fastest.
-        if (slot_count > SIZE_MAX / 2 || !build(records, count, slot_count * 2)) {
+        if (slot_count > SIZE_MAX / 2 || !build(records, count, slot_count * 2, nullptr)) {
             drop_alias_name_index();
         }
         return;
@@ -349,7 +353,7 @@ void unindex_alias(const alias_record* record, alias_record* next) {
     if (!name_index.slots || !record) {
         return;
     }
-    size_t hash = name_hash(record->name);
+    size_t hash = hash_alias_name(record->name, name_index.ascii_leads);
     size_t distance = 0;
     size_t at = slot_of(name_index, record->name, hash, &distance);
     if (!holds_name_at(name_index, at, record->name, hash) || record_in(name_index.slots[at]) != record) {

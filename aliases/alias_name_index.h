@@ -8,12 +8,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "host_api/host_interface.h"
 
+// The start's hashes of the names, hash_alias_name (alias_name_hash.h) of
+// each, in blocks of this many, so that keeping them never copies them:
+// 16 KB, so that a small table's hashes take one small block (with blocks
+// of 64 KB the first sent alias of 10 aliases took 20 to 45 µs in more of
+// its repetitions, against 8 µs; 9 repetitions, a noisy figure).
+constexpr size_t name_hash_block_size = 4096;
+
 // Builds the index over the count records, in table order: each name's
-// first record. False, leaving no index, when memory runs out.
-bool build_alias_name_index(const alias_record* const* records, size_t count);
+// first record. hash_blocks, when not null, holds the hash of each
+// record's name, in the same order (the start hashes each name as it reads
+// it, while its bytes are in the cache), so that the build need not reach
+// for the records' names. False, leaving no index, when memory runs out.
+bool build_alias_name_index(const alias_record* const* records, size_t count,
+                            const uint32_t* const* hash_blocks = nullptr);
 bool alias_name_index_built();
 // Releases the index; the table walks again until it is built anew.
 void drop_alias_name_index();

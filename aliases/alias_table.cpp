@@ -1,20 +1,58 @@
 #include "aliases/alias_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <unordered_set>
 #include <vector>
 
+#include "aliases/alias_name_hash.h"
 #include "aliases/alias_name_index.h"
 #include "aliases/alias_record.h"
 #include "aliases/alias_record_block.h"
 
 namespace {
 
+// hash_alias_name of each name, in table order, in blocks of
+// name_hash_block_size that are never copied.
+struct name_hashes_record {
+    std::vector<std::unique_ptr<uint32_t[]>> blocks;
+    size_t count = 0;
+
+    void clear() {
+        std::vector<std::unique_ptr<uint32_t[]>>().swap(blocks);
+        count = 0;
+    }
+    // May throw std::bad_alloc.
+    void push_back(uint32_t hash) {
+        if (count % name_hash_block_size == 0) {
+            blocks.reserve(blocks.size() + 1);
+            blocks.emplace_back(new uint32_t[name_hash_block_size]);
+        }
+        blocks.back()[count % name_hash_block_size] = hash;
+        ++count;
+    }
+    // May throw std::bad_alloc.
+    std::vector<const uint32_t*> block_list() const {
+        std::vector<const uint32_t*> list;
+        for (const auto& block : blocks) {
+            list.push_back(block.get());
+        }
+        return list;
+    }
+};
+
 struct alias_table_record {
     std::vector<alias_record*> records;
     alias_record_chunks_record loaded;  // the records read at start
     alias_callback_fn callback = nullptr;
+    // The names of the start's read, hashed as they were read (while their
+    // bytes were in the cache), for the index's first build; none once
+    // anything else changed the table.
+    name_hashes_record name_hashes;
+    bool hashing = true;       // false once memory for name_hashes ran out
+    bool ascii_leads = false;  // ascii_has_lead_bytes() at the read's first alias
 };
 
 // Exists from start to stop.
@@ -74,7 +112,17 @@ alias_record* find_alias(const char* name) {
         return nullptr;
     }
     if (!alias_name_index_built()) {
-        build_alias_name_index(alias_records(), alias_count());
+        name_hashes_record& hashes = alias_table->name_hashes;
+        std::vector<const uint32_t*> blocks;
+        if (hashes.count > 0 && hashes.count == alias_count() && alias_table->ascii_leads == ascii_has_lead_bytes()) {
+            try {
+                blocks = hashes.block_list();
+            } catch (...) {
+                blocks.clear();  // the build hashes the names itself
+            }
+        }
+        build_alias_name_index(alias_records(), alias_count(), blocks.empty() ? nullptr : blocks.data());
+        hashes.clear();
     }
     if (alias_name_index_built()) {
         return find_indexed_alias(name);
@@ -118,6 +166,7 @@ static bool reserve_one_alias() {
 
 // Appends a record the room was made for.
 static void append_record(alias_record* record) {
+    alias_table->name_hashes.clear();
     alias_table->records.push_back(record);
     index_appended_alias(alias_table->records.data(), alias_table->records.size());
 }
@@ -137,11 +186,30 @@ bool append_loaded_alias(std::string_view name, std::string_view expansion) {
     if (!alias_table || !reserve_one_alias()) {
         return false;
     }
-    alias_record* record = make_chunked_alias_record(alias_table->loaded, name, expansion, alias_table->callback);
+    alias_table_record& table = *alias_table;
+    alias_record* record = make_chunked_alias_record(table.loaded, name, expansion, table.callback);
     if (!record) {
         return false;
     }
-    append_record(record);
+    table.records.push_back(record);
+    index_appended_alias(table.records.data(), table.records.size());
+    // Hashed now, while the name is in the cache: the index's first build
+    // takes the hashes in place of the names. Without memory for them it
+    // hashes the names itself.
+    if (table.hashing) {
+        try {
+            if (table.name_hashes.count != table.records.size() - 1) {
+                throw std::bad_alloc();  // something came between: the hashes would not match
+            }
+            if (table.name_hashes.count == 0) {
+                table.ascii_leads = ascii_has_lead_bytes();
+            }
+            table.name_hashes.push_back(hash_alias_name(record->name, table.ascii_leads));
+        } catch (...) {
+            table.name_hashes.clear();
+            table.hashing = false;
+        }
+    }
     return true;
 }
 
@@ -159,6 +227,7 @@ static alias_record* next_of_name(std::vector<alias_record*>::const_iterator fro
 
 // The record is the table's.
 static void take_out_record(alias_record* record) {
+    alias_table->name_hashes.clear();
     std::vector<alias_record*>& records = alias_table->records;
     auto it = std::find(records.begin(), records.end(), record);
     unindex_alias(record, next_of_name(it + 1, record->name));
@@ -194,6 +263,7 @@ size_t take_out_records(const alias_record* const* records, size_t count, std::v
     // The index by name is built again at the next lookup, instead of
     // mending each name's entry one by one.
     drop_alias_name_index();
+    alias_table->name_hashes.clear();
     auto kept = std::remove_if(table.begin(), table.end(), [&](alias_record* record) {
         if (!leaving.count(record)) {
             return false;
@@ -261,6 +331,7 @@ bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& a
     first.insert(first.end(), made.begin(), made.end());
     // The first record of a name may have changed: built again at the next lookup.
     drop_alias_name_index();
+    alias_table->name_hashes.clear();
     return true;
 }
 
@@ -275,6 +346,8 @@ void take_out_every_alias(std::vector<alias_record*>& taken) {
         alias_table->records.clear();
     }
     drop_alias_name_index();
+    alias_table->name_hashes.clear();
+    alias_table->hashing = true;
 }
 
 void release_taken_aliases(const std::vector<alias_record*>& taken) {

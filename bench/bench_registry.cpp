@@ -4,7 +4,10 @@
 
 bench_registry_record bench_registry;
 
-void reset_bench_registry(size_t count) {
+void reset_bench_registry(size_t count, size_t marked) {
+    bench_registry.marked_count = marked;
+    bench_registry.first_registered = bench_registry.marked_registered = 0;
+    bench_registry.first_unregistered = bench_registry.marked_unregistered = 0;
     bench_registry.held.reset(count);
     // Touched now, so that its pages are not first faulted in during a start.
     bench_registry.registered.assign(count + 16, nullptr);
@@ -20,6 +23,14 @@ static int register_alias(alias_record* record) {
     }
     bench_registry.registered.push_back(record);
     ++bench_registry.live;
+    if (bench_registry.clock) {
+        if (bench_registry.registered.size() == 1) {
+            bench_registry.first_registered = bench_registry.clock();
+        }
+        if (bench_registry.registered.size() == bench_registry.marked_count) {
+            bench_registry.marked_registered = bench_registry.clock();
+        }
+    }
     return 1;
 }
 
@@ -29,6 +40,14 @@ static int unregister_alias(alias_record* record) {
         return 0;
     }
     --bench_registry.live;
+    if (bench_registry.clock) {
+        if (bench_registry.first_unregistered == 0) {
+            bench_registry.first_unregistered = bench_registry.clock();
+        }
+        if (bench_registry.live == bench_registry.marked_left && bench_registry.marked_unregistered == 0) {
+            bench_registry.marked_unregistered = bench_registry.clock();
+        }
+    }
     return 1;
 }
 

@@ -30,12 +30,16 @@ struct bench_options_record {
     // Cases of a million aliases or more run in the first repetitions only.
     int big_repetitions = 3;
     // Another build of aliases.dll, run right after the shipped one in
-    // every repetition of every case, its lines marked "compared".
+    // every repetition of every case (right before it in every second
+    // repetition), its lines marked "compared".
     std::string compared_plugin;
 };
 
 // Whether run_repetition shows the page (--no-page: not).
 bool show_page = true;
+// --starts-only: each repetition is the start, the first sent alias and
+// the stop only, for a profiler to see the start alone.
+bool starts_only = false;
 
 constexpr size_t big_count = 1000000;
 // The page is shown at these counts and below.
@@ -234,9 +238,17 @@ void measure_start(const bench_case_record& c, int rep, const case_files_record&
     std::string last_name = bench_alias_name(c.count - 1);
     sent_request_record sent(last_name, last_name + " typed after");
     stand_in_host.requests.clear();
-    reset_bench_registry(c.count + 16);
-    size_t heap_before = heap_bytes_in_use();
-    double start_s = time_once([&] { send_event("start"); });
+    reset_bench_registry(c.count + 16, c.count);
+    bench_registry.clock = &seconds_now;
+    // Wine's heap walk of a heap that held a million aliases' blocks before
+    // it holds 10,000 of 30,000 bytes takes minutes: the heap is weighed up
+    // to a file of 100 MB (the goal's case is 6.2 MB).
+    bool weigh_heap = files.file_bytes <= 100000000;
+    size_t heap_before = weigh_heap ? heap_bytes_in_use() : 0;
+    double start_began = seconds_now();
+    send_event("start");
+    double start_ended = seconds_now();
+    double start_s = start_ended - start_began;
     if (bench_registry.live != c.count + 4) {
         fail(c, "the start did not register every alias");
     }
@@ -246,7 +258,9 @@ void measure_start(const bench_case_record& c, int rep, const case_files_record&
     if (answer != 0 || std::string(sent.buffer.data()) != bench_expansion(c.count - 1, c.expansion_size)) {
         fail(c, "the first sent alias went wrong");
     }
-    print_figure(c, rep, "heap_bytes", static_cast<double>(heap_bytes_in_use() - heap_before));
+    if (weigh_heap) {
+        print_figure(c, rep, "heap_bytes", static_cast<double>(heap_bytes_in_use() - heap_before));
+    }
     print_figure(c, rep, "file_bytes", static_cast<double>(files.file_bytes));
     print_figure(c, rep, "record_bytes", static_cast<double>(start_record_bytes(c.count, files.file_bytes)));
     print_figure(c, rep, "fgets_s", fgets_s);
@@ -256,6 +270,28 @@ void measure_start(const bench_case_record& c, int rep, const case_files_record&
     print_figure(c, rep, "floor_s", floor.total_s());
     print_figure(c, rep, "start_s", start_s);
     print_figure(c, rep, "first_sent_s", first_sent_s);
+    // The start's parts as the host sees them: up to the first alias
+    // registered (the read and the records), from it to the last alias
+    // registered (the registry as the start calls it), and the rest.
+    if (bench_registry.first_registered > 0 && bench_registry.marked_registered > 0) {
+        print_figure(c, rep, "start_to_registry_s", bench_registry.first_registered - start_began);
+        print_figure(c, rep, "start_registry_s", bench_registry.marked_registered - bench_registry.first_registered);
+        print_figure(c, rep, "start_after_registry_s", start_ended - bench_registry.marked_registered);
+    }
+}
+
+// The stop, with its unregistrations apart as the start's registrations.
+void measure_stop(const bench_case_record& c, int rep) {
+    bench_registry.marked_left = bench_registry.live - c.count;
+    bench_registry.first_unregistered = bench_registry.marked_unregistered = 0;
+    double stop_began = seconds_now();
+    send_event("stop");
+    double stop_ended = seconds_now();
+    print_figure(c, rep, "stop_s", stop_ended - stop_began);
+    if (bench_registry.first_unregistered > 0 && bench_registry.marked_unregistered > 0) {
+        print_figure(c, rep, "stop_registry_s",
+                     bench_registry.marked_unregistered - bench_registry.first_unregistered);
+    }
 }
 
 // /addalias and /delalias, each right after one fwrite of the bytes it
@@ -347,6 +383,12 @@ void run_repetition(const bench_case_record& c, int rep, case_files_record& file
         stop_plugin(c);
     }
     measure_start(c, rep, files);
+    if (starts_only) {
+        measure_stop(c, rep);
+        send_event("unload");
+        free_plugin_module();
+        return;
+    }
     measure_sent_aliases(c, rep);
     print_figure(c, rep, "host_register_s", time_host_registrations(c));
     if (show_page && c.count <= largest_page_count) {
@@ -368,7 +410,7 @@ void run_repetition(const bench_case_record& c, int rep, case_files_record& file
     if (c.count == held_file_count && c.expansion_size == 50) {
         measure_held_file(c, rep, files);
     }
-    print_figure(c, rep, "stop_s", time_once([&] { send_event("stop"); }));
+    measure_stop(c, rep);
     if (bench_registry.live != 0 || !stand_in_host.faults.empty() || bench_registry.faults) {
         fail(c, "the host saw a fault");
     }
@@ -391,13 +433,14 @@ std::vector<size_t> parse_counts(const char* text) {
 
 const char usage_text[] =
     "usage: alias_bench.exe [--counts N,N,...] [--long-counts N,N,...] [--repetitions R]\n"
-    "                       [--big-repetitions R] [--compare-with DLL] [--no-page] [--smoke]\n"
+    "                       [--big-repetitions R] [--compare-with DLL] [--no-page] [--starts-only] [--smoke]\n"
     "  --counts       alias counts with 50-byte expansions (default 10,100,1000,10000,100000,1000000)\n"
     "  --big-repetitions  repetitions of the counts from a million up (default 3, at most --repetitions)\n"
     "  --compare-with another build of aliases.dll (a Windows path), run right after the shipped one\n"
     "                 in every repetition, its lines marked \"compared\"\n"
     "  --long-counts  alias counts with 30,000-byte expansions (default 10,1000,10000)\n"
     "  --no-page      the page is not shown\n"
+    "  --starts-only  the start, the first sent alias and the stop only (for a profiler)\n"
     "  --smoke        N = 10 only, one repetition\n";
 
 bool parse_options(int argc, char** argv, bench_options_record& options) {
@@ -413,6 +456,8 @@ bool parse_options(int argc, char** argv, bench_options_record& options) {
             options.repetitions = std::atoi(argv[++i]);
         } else if (option == "--no-page") {
             show_page = false;
+        } else if (option == "--starts-only") {
+            starts_only = true;
         } else if (option == "--compare-with" && i + 1 < argc) {
             options.compared_plugin = argv[++i];
         } else if (option == "--big-repetitions" && i + 1 < argc) {
@@ -458,9 +503,16 @@ int main(int argc, char** argv) {
             if (options.cases[i].count >= big_count && rep >= options.big_repetitions) {
                 continue;
             }
+            // Both orders, one repetition in two each: the build that runs
+            // second finds the heap's pages the first one gave back.
+            bool compared_first = !options.compared_plugin.empty() && rep % 2 == 1;
+            if (compared_first) {
+                platform_label = "compared";
+                run_repetition(options.cases[i], rep, files[i], options.compared_plugin);
+            }
             platform_label = "windows";
             run_repetition(options.cases[i], rep, files[i], plugin_path_beside_program());
-            if (!options.compared_plugin.empty()) {
+            if (!options.compared_plugin.empty() && !compared_first) {
                 platform_label = "compared";
                 run_repetition(options.cases[i], rep, files[i], options.compared_plugin);
             }

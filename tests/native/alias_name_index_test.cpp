@@ -129,6 +129,38 @@ TEST_F(alias_name_index_test, holds_through_growth_and_many_removals) {
     }
 }
 
+// A start's names are hashed as they are read, and the index's first build
+// takes those hashes: more than one block of hashes, names that differ only
+// in letter case (the first wins), and aliases too long for the start's
+// chunks in between. Each is registered once, in the file's order, and the
+// index finds what the walk finds.
+TEST_F(alias_name_index_test, a_large_start_is_registered_in_order_and_found) {
+    std::string file;
+    std::vector<std::string> names;
+    const std::string long_expansion(20000, 'x');
+    for (int i = 0; i < 40000; ++i) {
+        names.push_back((i % 2 ? "/N" : "/n") + std::to_string(i / 2));
+        file += names.back() + "\r\n" + (i % 9999 == 0 ? long_expansion : std::to_string(i)) + "\r\n";
+    }
+    write_file_bytes(alias_file(), file);
+    start();
+    ASSERT_EQ(alias_count(), names.size());
+    alias_list listed = table();
+    EXPECT_EQ(registered(), listed);
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(listed[i].first, names[i]);
+    }
+    for (size_t i = 0; i < names.size(); i += 997) {
+        SCOPED_TRACE(names[i]);
+        const alias_record* found = find_alias(names[i].c_str());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found, find_alias_walking(names[i].c_str()));
+        // "/Nk" finds "/nk", read just before it.
+        EXPECT_EQ(found, alias_at(i - i % 2));
+    }
+    EXPECT_EQ(find_alias("/n20000"), nullptr);
+}
+
 // The index of one start must not outlive its stop: the next start's table
 // holds other records.
 TEST_F(alias_name_index_test, a_new_start_builds_a_new_index) {

@@ -33,5 +33,24 @@ foreach(name prefs_template_test prefs_hosting_test prefs_dialog_test prefs_wind
   add_windows_xp_test(${name} ${name})
 endforeach()
 
+# The dialog's tests are many, and each drives real windows: every run of
+# them is cut into three programs (GoogleTest's shards; the run of the plain
+# name is the first), so that none runs for minutes on a busy machine.
+set(prefs_dialog_shards 3)
+foreach(variant "" ".common_controls_6" ".windows_xp")
+  get_test_property(prefs_dialog_test${variant} ENVIRONMENT environment)
+  if(NOT environment)
+    set(environment "")
+  endif()
+  math(EXPR last_shard "${prefs_dialog_shards} - 1")
+  foreach(shard RANGE 1 ${last_shard})
+    add_test(NAME prefs_dialog_test${variant}.shard_${shard} COMMAND prefs_dialog_test)
+    set_tests_properties(prefs_dialog_test${variant}.shard_${shard} PROPERTIES ENVIRONMENT
+      "${environment};GTEST_TOTAL_SHARDS=${prefs_dialog_shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+  set_property(TEST prefs_dialog_test${variant} APPEND PROPERTY ENVIRONMENT
+    GTEST_TOTAL_SHARDS=${prefs_dialog_shards} GTEST_SHARD_INDEX=0)
+endforeach()
+
 # The sort's double-byte characters, where the code page has them.
 add_code_page_932_test(prefs_dialog_test prefs_dialog_test --gtest_filter=*sorts_as_a_file_list*)

@@ -21,11 +21,22 @@ DWORD deadline_seconds() {
     return seconds > 0 ? static_cast<DWORD>(seconds) : default_deadline_seconds;
 }
 
+// The base of the module that holds address, from the memory's own record:
+// no symbols are loaded, which on a busy machine could take longer than the
+// time left before CTest's limit.
+DWORD64 CALLBACK module_base(HANDLE, DWORD64 address) {
+    MEMORY_BASIC_INFORMATION memory = {};
+    if (!VirtualQuery(reinterpret_cast<void*>(static_cast<uintptr_t>(address)), &memory, sizeof memory)) {
+        return 0;
+    }
+    return reinterpret_cast<uintptr_t>(memory.AllocationBase);
+}
+
 // An address as the module that holds it and the offset into it, and as it
 // is, which addr2line -e MODULE turns into a function.
 void print_address(HANDLE process, DWORD64 address) {
     char module_path[MAX_PATH] = "?";
-    DWORD64 base = SymGetModuleBase64(process, address);
+    DWORD64 base = module_base(process, address);
     if (base) {
         GetModuleFileNameA(reinterpret_cast<HMODULE>(static_cast<uintptr_t>(base)), module_path, sizeof module_path);
     }
@@ -59,7 +70,7 @@ void print_stack(HANDLE process, DWORD thread_id) {
             frame.AddrStack.Mode = AddrModeFlat;
             for (int n = 0; n < most_frames; ++n) {
                 if (!StackWalk64(IMAGE_FILE_MACHINE_I386, process, thread, &frame, &context, nullptr,
-                                 SymFunctionTableAccess64, SymGetModuleBase64, nullptr) ||
+                                 SymFunctionTableAccess64, module_base, nullptr) ||
                     frame.AddrPC.Offset == 0) {
                     break;
                 }
@@ -73,7 +84,7 @@ void print_stack(HANDLE process, DWORD thread_id) {
 
 void print_threads() {
     HANDLE process = GetCurrentProcess();
-    SymInitialize(process, nullptr, TRUE);
+    SymInitialize(process, nullptr, FALSE);
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
         return;

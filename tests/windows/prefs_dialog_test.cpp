@@ -67,6 +67,15 @@ alias_list without(alias_list aliases, const std::string& name) {
     return aliases;
 }
 
+// The names of the rows, top to bottom.
+std::vector<std::string> listed_names() {
+    std::vector<std::string> names;
+    for (const auto& row : listed_rows()) {
+        names.push_back(row.first);
+    }
+    return names;
+}
+
 TEST_F(prefs_dialog, a_click_on_a_row_copies_its_alias_into_the_boxes) {
     for (int row : {2, 0, 3}) {
         SCOPED_TRACE(row);
@@ -838,11 +847,7 @@ TEST_F(prefs_dialog, a_header_click_sorts_the_rows_and_a_second_turns_them_round
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.column);
         click_header(click.column);
-        std::vector<std::string> names;
-        for (const auto& row : listed_rows()) {
-            names.push_back(row.first);
-        }
-        EXPECT_EQ(names, click.names);
+        EXPECT_EQ(listed_names(), click.names);
         EXPECT_EQ(header_arrow(0), click.arrow_0);
         EXPECT_EQ(header_arrow(1), click.arrow_1);
         EXPECT_EQ(registered_aliases(), aliases);
@@ -896,11 +901,7 @@ TEST_F(prefs_dialog, a_header_click_sorts_as_a_file_list_does) {
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.column);
         click_header(click.column);
-        std::vector<std::string> names;
-        for (const auto& row : listed_rows()) {
-            names.push_back(row.first);
-        }
-        EXPECT_EQ(names, click.names);
+        EXPECT_EQ(listed_names(), click.names);
         EXPECT_EQ(registered_aliases(), aliases) << "the table keeps its order";
     }
 }

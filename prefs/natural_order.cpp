@@ -1,56 +1,9 @@
 #include "prefs/natural_order.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "host_api/host_requests.h"
-
-namespace {
-
-bool is_digit(unsigned char byte) {
-    return byte >= '0' && byte <= '9';
-}
-
-size_t digits_end(std::string_view text, size_t at) {
-    while (at < text.size() && is_digit(static_cast<unsigned char>(text[at]))) {
-        ++at;
-    }
-    return at;
-}
-
-// Leading zeros say nothing of a number's size; one digit is kept.
-size_t skip_zeros(std::string_view text, size_t at, size_t end) {
-    while (at + 1 < end && text[at] == '0') {
-        ++at;
-    }
-    return at;
-}
-
-}  // namespace
-
-void append_sort_key(std::string& keys, const char* text) {
-    name_fold_record fold;
-    for (; text && *text; ++text) {
-        keys.push_back(static_cast<char>(fold_name_byte(fold, static_cast<unsigned char>(*text))));
-    }
-}
-
-sort_head_record sort_head(std::string_view key) {
-    sort_head_record head;
-    head.plain = true;
-    for (size_t i = 0; i < sort_head_size; ++i) {
-        unsigned char byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-        if (is_digit(byte) || byte >= 0x80) {
-            head.plain = false;
-        }
-        head.bytes = (head.bytes << 8) | byte;
-    }
-    return head;
-}
-
-int compare_sort_heads(const sort_head_record& a, const sort_head_record& b) {
-    if (!a.plain || !b.plain || a.bytes == b.bytes) {
-        return 0;
-    }
-    return a.bytes < b.bytes ? -1 : 1;
-}
 
 sort_lead_bytes_record sort_lead_bytes() {
     sort_lead_bytes_record table;
@@ -60,38 +13,79 @@ sort_lead_bytes_record sort_lead_bytes() {
     return table;
 }
 
-int compare_sort_keys(std::string_view a, std::string_view b, const sort_lead_bytes_record& lead_bytes) {
-    size_t i = 0, j = 0;
-    // Up to the first difference both keys are the same bytes, so one state
-    // says where a double-byte character's second byte comes.
-    bool trail = false;
-    while (i < a.size() && j < b.size()) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[j]);
-        if (!trail && is_digit(x) && is_digit(y)) {
-            size_t a_end = digits_end(a, i), b_end = digits_end(b, j);
-            size_t a_from = skip_zeros(a, i, a_end), b_from = skip_zeros(b, j, b_end);
-            size_t a_length = a_end - a_from, b_length = b_end - b_from;
-            if (a_length != b_length) {
-                return a_length < b_length ? -1 : 1;
+static bool is_digit(unsigned char byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+// Writes a run of digits as its key: '0', the length without leading zeros
+// and the digits; returns where the writing ended. out has room for
+// length + 6 bytes.
+static char* put_digit_run(char* out, const char* run, size_t length) {
+    while (length > 1 && *run == '0') {  // "007" is 7; "000" is 0
+        ++run;
+        --length;
+    }
+    *out++ = '0';
+    if (length < 255) {
+        *out++ = static_cast<char>(length);
+    } else {
+        *out++ = static_cast<char>(255);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            *out++ = static_cast<char>((length >> shift) & 0xff);
+        }
+    }
+    std::memcpy(out, run, length);
+    return out + length;
+}
+
+void append_order_key(std::string& keys, const char* text, const sort_lead_bytes_record& lead_bytes) {
+    if (!text) {
+        return;
+    }
+    // A key is at most three bytes a digit ("5" is '0', 1, '5'), and a
+    // long run's length takes four more: room for that is made once.
+    size_t length = std::strlen(text);
+    size_t from = keys.size();
+    keys.resize(from + 3 * length + 6);
+    char* out = &keys[from];
+    // Two states, as the fold and the comparison keep them: fold_name_byte
+    // reads the text's bytes (A-Z fold unless the byte ends a double-byte
+    // character), the comparison the folded ones.
+    bool fold_trail = false;
+    bool trail = false;  // the byte ends a double-byte character: never a digit
+    const char* at = text;
+    while (*at) {
+        unsigned char byte = static_cast<unsigned char>(*at);
+        unsigned char folded = !fold_trail && byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+        fold_trail = !fold_trail && lead_bytes.lead[byte];
+        if (!trail && is_digit(folded)) {
+            const char* run = at;
+            for (++at; is_digit(static_cast<unsigned char>(*at)); ++at) {
+                fold_trail = !fold_trail && lead_bytes.lead[static_cast<unsigned char>(*at)];
             }
-            int digits = a.substr(a_from, a_length).compare(b.substr(b_from, b_length));
-            if (digits != 0) {
-                return digits;
-            }
-            i = a_end;
-            j = b_end;
+            out = put_digit_run(out, run, static_cast<size_t>(at - run));
             continue;
         }
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-        trail = !trail && lead_bytes.lead[x];
-        ++i;
-        ++j;
+        *out++ = static_cast<char>(folded);
+        trail = !trail && lead_bytes.lead[folded];
+        ++at;
     }
-    if (i < a.size()) {
-        return 1;
+    keys.resize(static_cast<size_t>(out - keys.data()));
+}
+
+uint64_t order_key_head(std::string_view key, size_t from) {
+    uint64_t head = 0;
+    for (size_t i = from; i < from + 8; ++i) {
+        head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     }
-    return j < b.size() ? -1 : 0;
+    return head;
+}
+
+int compare_order_keys(std::string_view a, std::string_view b) {
+    size_t common = std::min(a.size(), b.size());
+    int bytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    if (bytes != 0) {
+        return bytes;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

@@ -2,37 +2,37 @@
 // digits compare as numbers ("name2" before "name10"), ASCII letters
 // without case, a double-byte character of the code page whole (its second
 // byte is neither folded nor taken for a digit), every other byte by its
-// value.
+// value. Equal texts keep the table's order (the sort is stable).
+//
+// Each row's text is made once into an order key whose plain byte order is
+// that order: a sort's million comparisons are then memcmp, not walks over
+// digit runs and double-byte characters. The fuzz target holds the keys to
+// a plain comparison of the texts (fuzz/natural_order_fuzzer.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Appends text folded once, with the fold every lookup by name uses
-// (fold_name_byte): the key the comparison reads.
-void append_sort_key(std::string& keys, const char* text);
-
 // Which bytes begin a double-byte character (host_requests.h), taken once
-// for a whole sort, so that the comparison reads a table.
+// for a whole sort, so that the keys are made from a table.
 struct sort_lead_bytes_record {
     bool lead[256];
 };
 sort_lead_bytes_record sort_lead_bytes();
 
-// The first bytes of a key as one number, for the many comparisons that
-// those bytes decide. Plain when they hold no digit and no byte of a
-// double-byte character, where the order is that of the bytes.
-constexpr size_t sort_head_size = 8;
-struct sort_head_record {
-    unsigned long long bytes = 0;  // the first bytes, the first one highest; zeros past the key's end
-    bool plain = false;
-};
-sort_head_record sort_head(std::string_view key);
-// For two plain heads: their order, or 0 when they are the same (the keys
-// then agree up to sort_head_size, and the rest decides). Otherwise 0.
-int compare_sort_heads(const sort_head_record& a, const sort_head_record& b);
+// Appends the order key of text: folded as every lookup by name folds
+// (fold_name_byte's rule, here on the table of lead bytes), each run of digits outside a double-byte character
+// written as '0', its length without leading zeros (one byte below 255;
+// else 255 and four bytes, the highest first) and those digits. '0' stands
+// for any digit: every other byte lies below or above all ten.
+void append_order_key(std::string& keys, const char* text, const sort_lead_bytes_record& lead_bytes);
 
-// Below 0 when key a comes first, above 0 when b does, 0 when they are the
-// same to the order (then the rows keep their table order: the sort is
-// stable).
-int compare_sort_keys(std::string_view a, std::string_view b, const sort_lead_bytes_record& lead_bytes);
+// Eight bytes of an order key from from as one number, the first byte
+// highest and zeros past its end: the first sixteen bytes end most
+// comparisons, without a read of the keys' buffer.
+uint64_t order_key_head(std::string_view key, size_t from);
+
+// Below 0 when key a comes first, above 0 when b does, 0 when their texts
+// are the same to the order.
+int compare_order_keys(std::string_view a, std::string_view b);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -40,46 +41,50 @@ const char* sort_text(const alias_record* record) {
     return rows.sort_column == 1 ? record->expansion : record->name;
 }
 
-// Each text is folded once, into one buffer of keys; the comparison reads
-// the keys. The table's order settles the rest, as the sort is stable.
+// Each text is made once into its order key, in one buffer of keys; the
+// sort moves small records of the key's first sixteen bytes, as two
+// numbers, and the row's number, and reads the rest of a key with memcmp
+// only when those agree. The table's order settles the rest, as the sort
+// is stable.
 void order_rows() {
     if (rows.sort_column < 0) {
         return;
     }
+    struct row_head_record {
+        uint64_t head[2];
+        size_t row;
+    };
     const size_t count = rows.records.size();
+    const sort_lead_bytes_record lead_bytes = sort_lead_bytes();
     std::string keys;
     std::vector<size_t> starts(count + 1);
     for (size_t i = 0; i < count; ++i) {
         starts[i] = keys.size();
-        append_sort_key(keys, sort_text(rows.records[i]));
+        append_order_key(keys, sort_text(rows.records[i]), lead_bytes);
     }
     starts[count] = keys.size();
-    auto key = [&](size_t i) { return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]); };
-    const sort_lead_bytes_record lead_bytes = sort_lead_bytes();
-    std::vector<sort_head_record> heads(count);
+    std::string_view all(keys);
+    auto key = [&](size_t row) { return all.substr(starts[row], starts[row + 1] - starts[row]); };
+    std::vector<row_head_record> heads(count);
     for (size_t i = 0; i < count; ++i) {
-        heads[i] = sort_head(key(i));
+        heads[i] = {{order_key_head(key(i), 0), order_key_head(key(i), 8)}, i};
     }
-    std::vector<size_t> order(count);
-    for (size_t i = 0; i < count; ++i) {
-        order[i] = i;
-    }
-    bool descending = rows.descending;
-    auto less = [&](size_t a, size_t b) {
-        int heads_say = compare_sort_heads(heads[a], heads[b]);
-        if (heads_say != 0) {
-            return heads_say < 0;
+    auto less = [&](const row_head_record& a, const row_head_record& b) {
+        if (a.head[0] != b.head[0]) {
+            return a.head[0] < b.head[0];
         }
-        size_t from = heads[a].plain && heads[b].plain ? sort_head_size : 0;
-        std::string_view key_a = key(a), key_b = key(b);
-        return compare_sort_keys(key_a.substr(std::min(from, key_a.size())), key_b.substr(std::min(from, key_b.size())),
-                                 lead_bytes) < 0;
+        if (a.head[1] != b.head[1]) {
+            return a.head[1] < b.head[1];
+        }
+        return compare_order_keys(key(a.row), key(b.row)) < 0;
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return descending ? less(b, a) : less(a, b); });
+    bool descending = rows.descending;
+    std::stable_sort(heads.begin(), heads.end(), [&](const row_head_record& a, const row_head_record& b) {
+        return descending ? less(b, a) : less(a, b);
+    });
     std::vector<const alias_record*> sorted(count);
     for (size_t i = 0; i < count; ++i) {
-        sorted[i] = rows.records[order[i]];
+        sorted[i] = rows.records[heads[i].row];
     }
     rows.records.swap(sorted);
 }

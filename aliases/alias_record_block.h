@@ -1,10 +1,11 @@
-// The records read at start, in chunks the table owns: each chunk holds
+// The records read at start (and many brought back in one change), in
+// chunks the table owns: each chunk holds
 // records side by side from its front and their strings from its back, so
 // that a loaded alias costs its record and its strings and no heap header
 // of its own, and 100,000 aliases take some 140 allocations instead of
 // 100,000. The chunks grow from 1 KB to 64 KB, each twice the last. The chunks are released together, with the last of their
-// records. A record too long for a chunk, and every record made after the
-// start, has a block of its own (make_alias_record, alias_record.h): the
+// records. A record too long for a chunk, and every other record made after
+// the start, has a block of its own (make_alias_record, alias_record.h): the
 // plain version, which a fuzz target holds this one to.
 #pragma once
 

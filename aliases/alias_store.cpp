@@ -270,7 +270,7 @@ static void add_several(const alias_pairs& aliases, told_change_record& told, al
             continue;
         }
         alias_record* record = storable_refusal(alias.first, alias.second) == alias_change_refusal::none
-                                   ? append_alias(alias.first, alias.second)
+                                   ? append_alias_of_many(alias.first, alias.second)
                                    : nullptr;
         if (!record) {
             ++outcome.not_added;

@@ -45,7 +45,7 @@ struct name_hashes_record {
 
 struct alias_table_record {
     std::vector<alias_record*> records;
-    alias_record_chunks_record loaded;  // the records read at start
+    alias_record_chunks_record loaded;  // the records read at start, and those brought back many at once
     alias_callback_fn callback = nullptr;
     // The names of the start's read, hashed as they were read (while their
     // bytes were in the cache), for the index's first build; none once
@@ -176,6 +176,17 @@ alias_record* append_alias(std::string_view name, std::string_view expansion) {
         return nullptr;
     }
     alias_record* record = make_alias_record(name, expansion, alias_table->callback);
+    if (record) {
+        append_record(record);
+    }
+    return record;
+}
+
+alias_record* append_alias_of_many(std::string_view name, std::string_view expansion) {
+    if (!alias_table || !reserve_one_alias()) {
+        return nullptr;
+    }
+    alias_record* record = make_chunked_alias_record(alias_table->loaded, name, expansion, alias_table->callback);
     if (record) {
         append_record(record);
     }

@@ -2,7 +2,7 @@
 // made from (folded, digit runs read as numbers, double-byte characters
 // whole), for any two texts and any set of lead bytes (those below 0x80 and
 // digits too, which no code page has): the same order for every pair, the
-// keys' inline fold the same as fold_name_byte's, and a key's first sixteen
+// keys' inline fold the same as fold_name_byte's, and a key's first 24
 // bytes never say otherwise than the whole key.
 //
 // Input: 32 bytes, one bit a byte value: whether it begins a double-byte
@@ -116,11 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int plain = sign(compare_texts_plain(folded(texts[0]), folded(texts[1]), lead_bytes));
     fuzz_check(sign(compare_order_keys(keys[0], keys[1])) == plain, "the keys keep the order of the texts");
     fuzz_check(sign(compare_order_keys(keys[1], keys[0])) == -plain, "and the other way round");
-    for (size_t from : {0, 8}) {
+    bool before_agree = true;  // the heads before this one are the same
+    for (size_t from : {0, 8, 16}) {
         uint64_t heads[2] = {order_key_head(keys[0], from), order_key_head(keys[1], from)};
-        bool before_agree = from == 0 || order_key_head(keys[0], 0) == order_key_head(keys[1], 0);
         fuzz_check(!before_agree || heads[0] == heads[1] || (heads[0] < heads[1]) == (plain < 0),
                    "the first bytes agree with the keys");
+        before_agree = before_agree && heads[0] == heads[1];
     }
     set_lead_bytes(nullptr);
     return 0;

@@ -29,7 +29,7 @@ sort_lead_bytes_record sort_lead_bytes();
 void append_order_key(std::string& keys, const char* text, const sort_lead_bytes_record& lead_bytes);
 
 // Eight bytes of an order key from from as one number, the first byte
-// highest and zeros past its end: the first sixteen bytes end most
+// highest and zeros past its end: a key's first bytes so end most
 // comparisons, without a read of the keys' buffer.
 uint64_t order_key_head(std::string_view key, size_t from);
 

@@ -42,16 +42,17 @@ const char* sort_text(const alias_record* record) {
 }
 
 // Each text is made once into its order key, in one buffer of keys; the
-// sort moves small records of the key's first sixteen bytes, as two
-// numbers, and the row's number, and reads the rest of a key with memcmp
-// only when those agree. The table's order settles the rest, as the sort
-// is stable.
+// sort moves small records of the key's first 24 bytes, as three numbers,
+// and the row's number, and reads the rest of a key with memcmp only when
+// those agree (with 16 bytes, 100,000 expansions of common words took half
+// as long again). The table's order settles the rest, as the sort is
+// stable.
 void order_rows() {
     if (rows.sort_column < 0) {
         return;
     }
     struct row_head_record {
-        uint64_t head[2];
+        uint64_t head[3];
         size_t row;
     };
     const size_t count = rows.records.size();
@@ -67,14 +68,13 @@ void order_rows() {
     auto key = [&](size_t row) { return all.substr(starts[row], starts[row + 1] - starts[row]); };
     std::vector<row_head_record> heads(count);
     for (size_t i = 0; i < count; ++i) {
-        heads[i] = {{order_key_head(key(i), 0), order_key_head(key(i), 8)}, i};
+        heads[i] = {{order_key_head(key(i), 0), order_key_head(key(i), 8), order_key_head(key(i), 16)}, i};
     }
     auto less = [&](const row_head_record& a, const row_head_record& b) {
-        if (a.head[0] != b.head[0]) {
-            return a.head[0] < b.head[0];
-        }
-        if (a.head[1] != b.head[1]) {
-            return a.head[1] < b.head[1];
+        for (int part = 0; part < 3; ++part) {
+            if (a.head[part] != b.head[part]) {
+                return a.head[part] < b.head[part];
+            }
         }
         return compare_order_keys(key(a.row), key(b.row)) < 0;
     };

@@ -2,11 +2,12 @@
 // made from (folded, digit runs read as numbers, double-byte characters
 // whole), for any two texts and any set of lead bytes (those below 0x80 and
 // digits too, which no code page has): the same order for every pair, the
-// keys' inline fold the same as fold_name_byte's, and a key's first 24
-// bytes never say otherwise than the whole key.
+// keys' inline fold the same as fold_name_byte's, a key's first 24 bytes
+// never saying otherwise than the whole key, and a key cut at a limit the
+// whole key's first bytes, cut when and only when the whole is longer.
 //
 // Input: 32 bytes, one bit a byte value: whether it begins a double-byte
-// character; then the two texts, each ended by a NUL.
+// character; a byte, the limit; then the two texts, each ended by a NUL.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -93,15 +94,16 @@ int sign(int value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < sizeof lead_bits) {
+    if (size < sizeof lead_bits + 1) {
         return 0;
     }
     for (size_t i = 0; i < sizeof lead_bits; ++i) {
         lead_bits[i] = data[i];
     }
     set_lead_bytes(&fuzzed_lead_byte);
+    const size_t limit = data[sizeof lead_bits];
     std::string texts[2];
-    size_t at = sizeof lead_bits;
+    size_t at = sizeof lead_bits + 1;
     for (std::string& text : texts) {
         while (at < size && data[at] != 0) {
             text.push_back(static_cast<char>(data[at++]));
@@ -122,6 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz_check(!before_agree || heads[0] == heads[1] || (heads[0] < heads[1]) == (plain < 0),
                    "the first bytes agree with the keys");
         before_agree = before_agree && heads[0] == heads[1];
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::string kept;
+        bool cut = append_order_key(kept, texts[i].c_str(), lead_bytes, limit);
+        fuzz_check(kept == keys[i].substr(0, limit), "a key cut at its limit is the whole key's beginning");
+        fuzz_check(cut == (keys[i].size() > limit), "a key is cut when the whole is longer");
     }
     set_lead_bytes(nullptr);
     return 0;

@@ -18,9 +18,9 @@ static bool is_digit(unsigned char byte) {
 }
 
 // Writes a run of digits as its key: '0', the length without leading zeros
-// and the digits; returns where the writing ended. out has room for
-// length + 6 bytes.
-static char* put_digit_run(char* out, const char* run, size_t length) {
+// and the digits, of which no more than fit before stop; returns where the
+// writing ended. Six bytes before stop are always there.
+static char* put_digit_run(char* out, const char* stop, const char* run, size_t length) {
     while (length > 1 && *run == '0') {  // "007" is 7; "000" is 0
         ++run;
         --length;
@@ -34,27 +34,32 @@ static char* put_digit_run(char* out, const char* run, size_t length) {
             *out++ = static_cast<char>((length >> shift) & 0xff);
         }
     }
-    std::memcpy(out, run, length);
-    return out + length;
+    size_t fits = std::min(length, static_cast<size_t>(stop - out));
+    std::memcpy(out, run, fits);
+    return out + fits;
 }
 
-void append_order_key(std::string& keys, const char* text, const sort_lead_bytes_record& lead_bytes) {
+bool append_order_key(std::string& keys, const char* text, const sort_lead_bytes_record& lead_bytes, size_t limit) {
     if (!text) {
-        return;
+        return false;
     }
     // A key is at most three bytes a digit ("5" is '0', 1, '5'), and a
-    // long run's length takes four more: room for that is made once.
+    // long run's length takes four more: room for that, or for the limit
+    // and one run's six bytes, is made once.
     size_t length = std::strlen(text);
     size_t from = keys.size();
-    keys.resize(from + 3 * length + 6);
-    char* out = &keys[from];
+    size_t room = limit < length ? limit + 6 : 3 * length + 6;
+    keys.resize(from + room);
+    char* const begin = &keys[from];
+    char* const stop = begin + room;
+    char* out = begin;
     // Two states, as the fold and the comparison keep them: fold_name_byte
     // reads the text's bytes (A-Z fold unless the byte ends a double-byte
     // character), the comparison the folded ones.
     bool fold_trail = false;
     bool trail = false;  // the byte ends a double-byte character: never a digit
     const char* at = text;
-    while (*at) {
+    while (*at && static_cast<size_t>(out - begin) < limit) {
         unsigned char byte = static_cast<unsigned char>(*at);
         unsigned char folded = !fold_trail && byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
         fold_trail = !fold_trail && lead_bytes.lead[byte];
@@ -63,14 +68,16 @@ void append_order_key(std::string& keys, const char* text, const sort_lead_bytes
             for (++at; is_digit(static_cast<unsigned char>(*at)); ++at) {
                 fold_trail = !fold_trail && lead_bytes.lead[static_cast<unsigned char>(*at)];
             }
-            out = put_digit_run(out, run, static_cast<size_t>(at - run));
+            out = put_digit_run(out, stop, run, static_cast<size_t>(at - run));
             continue;
         }
         *out++ = static_cast<char>(folded);
         trail = !trail && lead_bytes.lead[folded];
         ++at;
     }
-    keys.resize(static_cast<size_t>(out - keys.data()));
+    size_t written = static_cast<size_t>(out - begin);
+    keys.resize(from + std::min(written, limit));
+    return *at != '\0' || written > limit;
 }
 
 uint64_t order_key_head(std::string_view key, size_t from) {

@@ -21,12 +21,15 @@ struct sort_lead_bytes_record {
 };
 sort_lead_bytes_record sort_lead_bytes();
 
-// Appends the order key of text: folded as every lookup by name folds
-// (fold_name_byte's rule, here on the table of lead bytes), each run of digits outside a double-byte character
-// written as '0', its length without leading zeros (one byte below 255;
-// else 255 and four bytes, the highest first) and those digits. '0' stands
-// for any digit: every other byte lies below or above all ten.
-void append_order_key(std::string& keys, const char* text, const sort_lead_bytes_record& lead_bytes);
+// Appends the order key of text, or its first limit bytes: folded as every
+// lookup by name folds (fold_name_byte's rule, here on the table of lead
+// bytes), each run of digits outside a double-byte character written as
+// '0', its length without leading zeros (one byte below 255; else 255 and
+// four bytes, the highest first) and those digits. '0' stands for any
+// digit: every other byte lies below or above all ten. True when the key
+// was cut at limit.
+bool append_order_key(std::string& keys, const char* text, const sort_lead_bytes_record& lead_bytes,
+                      size_t limit = SIZE_MAX);
 
 // Eight bytes of an order key from from as one number, the first byte
 // highest and zeros past its end: a key's first bytes so end most

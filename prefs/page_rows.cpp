@@ -41,12 +41,17 @@ const char* sort_text(const alias_record* record) {
     return rows.sort_column == 1 ? record->expansion : record->name;
 }
 
-// Each text is made once into its order key, in one buffer of keys; the
-// sort moves small records of the key's first 24 bytes, as three numbers,
-// and the row's number, and reads the rest of a key with memcmp only when
-// those agree (with 16 bytes, 100,000 expansions of common words took half
-// as long again). The table's order settles the rest, as the sort is
-// stable.
+// The bytes of each row's order key kept for the sort: most keys are
+// shorter, and two keys that agree this far are made whole, once each,
+// only then (30,000-byte expansions made whole took 300 MB at 10,000 rows).
+constexpr size_t kept_key_bytes = 64;
+
+// Each text is made once into its order key, up to kept_key_bytes, in one
+// buffer of keys; the sort moves small records of the key's first 24
+// bytes, as three numbers, and the row's number, and reads the rest of a
+// key with memcmp only when those agree (with 16 bytes, 100,000 expansions
+// of common words took half as long again). The table's order settles the
+// rest, as the sort is stable.
 void order_rows() {
     if (rows.sort_column < 0) {
         return;
@@ -59,13 +64,27 @@ void order_rows() {
     const sort_lead_bytes_record lead_bytes = sort_lead_bytes();
     std::string keys;
     std::vector<size_t> starts(count + 1);
+    std::vector<bool> cut(count);
     for (size_t i = 0; i < count; ++i) {
         starts[i] = keys.size();
-        append_order_key(keys, sort_text(rows.records[i]), lead_bytes);
+        cut[i] = append_order_key(keys, sort_text(rows.records[i]), lead_bytes, kept_key_bytes);
     }
     starts[count] = keys.size();
     std::string_view all(keys);
     auto key = [&](size_t row) { return all.substr(starts[row], starts[row + 1] - starts[row]); };
+    std::vector<std::string> whole_keys;  // of the cut keys that met their like, by row
+    auto whole_key = [&](size_t row) -> std::string_view {
+        if (!cut[row]) {
+            return key(row);
+        }
+        if (whole_keys.empty()) {
+            whole_keys.resize(count);
+        }
+        if (whole_keys[row].empty()) {
+            append_order_key(whole_keys[row], sort_text(rows.records[row]), lead_bytes);
+        }
+        return whole_keys[row];
+    };
     std::vector<row_head_record> heads(count);
     for (size_t i = 0; i < count; ++i) {
         heads[i] = {{order_key_head(key(i), 0), order_key_head(key(i), 8), order_key_head(key(i), 16)}, i};
@@ -76,7 +95,11 @@ void order_rows() {
                 return a.head[part] < b.head[part];
             }
         }
-        return compare_order_keys(key(a.row), key(b.row)) < 0;
+        int kept = compare_order_keys(key(a.row), key(b.row));
+        if (kept != 0 || (!cut[a.row] && !cut[b.row])) {
+            return kept < 0;
+        }
+        return compare_order_keys(whole_key(a.row), whole_key(b.row)) < 0;
     };
     bool descending = rows.descending;
     std::stable_sort(heads.begin(), heads.end(), [&](const row_head_record& a, const row_head_record& b) {

@@ -906,6 +906,23 @@ TEST_F(prefs_dialog, a_header_click_sorts_as_a_file_list_does) {
     }
 }
 
+// Texts that agree over their first bytes, further than the sort keeps of
+// each, are ordered by the rest, numbers as numbers there too.
+TEST_F(prefs_dialog, texts_that_begin_alike_for_long_sort_by_what_follows) {
+    const std::string alike(70, 'a');
+    const alias_list aliases = {{"/l1", alike + "10"},         {"/l2", alike + "9"},
+                                {"/l3", alike + "9b"},         {"/l4", alike},
+                                {"/n1", std::string(300, '7')}, {"/n2", std::string(299, '7')}};
+    stop_and_unload();
+    write_file_bytes(alias_file(), alias_file_of(aliases));
+    load_and_start();
+    ASSERT_NE(open_preferences_window(), nullptr);
+    click_header(1);
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"/n2", "/n1", "/l4", "/l2", "/l3", "/l1"}));
+    click_header(1);
+    EXPECT_EQ(listed_names(), (std::vector<std::string>{"/l1", "/l3", "/l2", "/l4", "/n1", "/n2"}));
+}
+
 // After Add the new row is shown, with the focus mark, and not highlighted:
 // nothing is picked. A replaced alias's row, moved to the end, is shown too.
 TEST_F(prefs_dialog, add_shows_the_new_row_in_a_long_list) {

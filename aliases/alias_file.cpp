@@ -61,11 +61,13 @@ bool is_leftover_name(std::string_view path) {
            middle.find_first_not_of("0123456789", dash + 1) == std::string_view::npos;
 }
 
+static const char aside_suffix[] = ".unread";
+
 // alias.txt.unread, then alias.txt.unread.N, composed in place: a folder
 // with many kept files costs no allocation per name.
 static void compose_aside_name(std::string* aside, unsigned long n) {
     aside->assign(alias_file.path);
-    aside->append(".unread");
+    aside->append(aside_suffix);
     if (n > 1) {
         char digits[24];
         size_t at = sizeof digits;
@@ -188,10 +190,6 @@ void remove_told_marks(const std::string& marks) {
 
 namespace {
 
-struct untold_search_record {
-    std::vector<std::string> marks;
-};
-
 // Reads a small file whole; false when it cannot be read.
 struct small_file_record {
     char bytes[64];
@@ -251,19 +249,28 @@ static bool untold_mark_process(const small_file_record& file, unsigned long* pr
     return false;
 }
 
-std::vector<untold_file_record> find_untold_files() {
-    const file_ops_record* ops = alias_file.ops;
-    untold_search_record search;
-    std::string prefix = alias_file.path + ".unread";
-    ops->list_files(prefix.c_str(), [](void* context, const char* path) {
+alias_file_neighbours_record list_alias_file_neighbours() {
+    alias_file_neighbours_record found;
+    std::string prefix = alias_file.path + ".";
+    alias_file.ops->list_files(prefix.c_str(), [](void* context, const char* path) {
+        auto* found = static_cast<alias_file_neighbours_record*>(context);
         std::string_view name(path);
-        size_t suffix = sizeof untold_suffix - 1;
-        if (name.size() > suffix && name.substr(name.size() - suffix) == untold_suffix) {
-            static_cast<untold_search_record*>(context)->marks.push_back(path);
+        std::string_view base = alias_file.path;
+        std::string_view aside = aside_suffix, untold = untold_suffix;
+        if (is_leftover_name(name)) {
+            found->leftovers.push_back(path);
+        } else if (name.size() >= base.size() + aside.size() + untold.size() &&
+                   name.substr(base.size(), aside.size()) == aside && name.substr(name.size() - untold.size()) == untold) {
+            found->untold_marks.push_back(path);
         }
-    }, &search);
+    }, &found);
+    return found;
+}
+
+std::vector<untold_file_record> find_untold_files(const std::vector<std::string>& marks) {
+    const file_ops_record* ops = alias_file.ops;
     std::vector<untold_file_record> untold;
-    for (const std::string& mark : search.marks) {
+    for (const std::string& mark : marks) {
         file_wait_budget_record waits = {0};
         small_file_record content;
         unsigned long process = 0;

@@ -111,11 +111,23 @@ struct untold_file_record {
     std::string mark;  // its record
 };
 
-// The records that a client no longer running left (killed between its
-// keep-aside and its box), with their kept files. A record whose kept file
-// is gone or empty (the client died before the move) is removed, with the
-// empty file it had made. Records of a live client are its own to clear.
-std::vector<untold_file_record> find_untold_files();
+// The files beside alias.txt that a start looks for, from one listing of
+// its folder: what cut saves left (is_leftover_name) and the records of
+// kept-aside files that no box named yet (keep_aside). No other name is
+// kept: a folder of many kept-aside files costs no memory here. Empty when
+// the folder cannot be listed.
+struct alias_file_neighbours_record {
+    std::vector<std::string> leftovers;
+    std::vector<std::string> untold_marks;
+};
+alias_file_neighbours_record list_alias_file_neighbours();
+
+// Of the records in marks, those that a client no longer running left
+// (killed between its keep-aside and its box), with their kept files. A
+// record whose kept file is gone or empty (the client died before the
+// move) is removed, with the empty file it had made. Records of a live
+// client are its own to clear.
+std::vector<untold_file_record> find_untold_files(const std::vector<std::string>& marks);
 
 // A failure of operation on path, with the code of the operation that just
 // failed.

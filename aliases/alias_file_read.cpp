@@ -1,6 +1,7 @@
 #include "aliases/alias_file_read.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "aliases/alias_file.h"
@@ -110,8 +111,8 @@ static void add_mark(recovery_record& recovery, const std::string& mark) {
 }
 
 // What a client killed between its keep-aside and its box left untold.
-static void tell_untold_kept_files(recovery_record& recovery) {
-    for (const untold_file_record& untold : find_untold_files()) {
+static void tell_untold_kept_files(recovery_record& recovery, const std::vector<std::string>& marks) {
+    for (const untold_file_record& untold : find_untold_files(marks)) {
         recovery.told.push_back(describe_untold_kept_file(untold.kept));
         add_mark(recovery, untold.mark);
     }
@@ -170,20 +171,13 @@ static bool owned_by_a_live_client(const std::string& path) {
     return process != 0 && process != ops->process_id() && ops->process_running(process);
 }
 
-// A temporary file that a live client holds or owns is left alone, and so is
-// one that is no plain file (a link leads elsewhere).
-static void recover_interrupted_saves(recovery_record& recovery, file_wait_budget_record& waits) {
+// The leftovers found beside alias.txt: a temporary file that a live client
+// holds or owns is left alone, and so is one that is no plain file (a link
+// leads elsewhere).
+static void recover_interrupted_saves(recovery_record& recovery, std::vector<std::string> found,
+                                      file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
-    std::vector<std::string> found;
-    std::string prefix = alias_file.path + ".";
-    // Only the leftovers are kept: a folder of many kept-aside files costs
-    // no memory here.
-    ops->list_files(prefix.c_str(), [](void* context, const char* path) {
-        if (is_leftover_name(path)) {
-            static_cast<std::vector<std::string>*>(context)->push_back(path);
-        }
-    }, &found);
     std::sort(found.begin(), found.end());
     std::vector<leftover_record> whole;
     std::string cut_aside;  // the last cut leftover kept aside
@@ -200,6 +194,9 @@ static void recover_interrupted_saves(recovery_record& recovery, file_wait_budge
         if (!aside.empty()) {
             cut_aside = aside;
         }
+    }
+    if (whole.empty() && cut_aside.empty()) {
+        return;  // nothing left by a cut save: the usual start
     }
     file_stamp_record in_place = ops->stamp_file(alias_file.path.c_str());
     if (whole.empty()) {
@@ -361,10 +358,13 @@ static void read_aliases(const alias_pair_sink_record& given_sink, file_wait_bud
     for (int look = 1;; ++look) {
         recovery_record recovery;
         if (locked != file_lock_outcome::held_by_another) {
+            // One listing of the folder for both: each costs a few tenths
+            // of a millisecond, a tenth of a start of ten aliases.
+            alias_file_neighbours_record neighbours = list_alias_file_neighbours();
             if (look == 1) {
-                tell_untold_kept_files(recovery);
+                tell_untold_kept_files(recovery, neighbours.untold_marks);
             }
-            recover_interrupted_saves(recovery, waits);
+            recover_interrupted_saves(recovery, std::move(neighbours.leftovers), waits);
         }
         if (!recovery.told.empty()) {
             warn_recovered_at_start(recovery.told, recovery.marks);

@@ -34,10 +34,11 @@ foreach(name prefs_template_test prefs_hosting_test prefs_dialog_test prefs_wind
 endforeach()
 
 # The dialog's tests are many, and each drives real windows: every run of
-# them is cut into five programs (GoogleTest's shards; the run of the plain
+# them is cut into seven programs (GoogleTest's shards; the run of the plain
 # name is the first), so that none comes near the hang report's minute on a
-# machine busy with 15 other loops (three shards took up to 46 s there).
-set(prefs_dialog_shards 5)
+# busy machine: with three, one took 46 s beside 15 busy loops; with five,
+# one took up to 60 s beside two such runs of the suite and a benchmark.
+set(prefs_dialog_shards 7)
 foreach(variant "" ".common_controls_6" ".windows_xp")
   get_test_property(prefs_dialog_test${variant} ENVIRONMENT environment)
   if(NOT environment)

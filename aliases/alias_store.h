@@ -12,9 +12,12 @@
 //      read, the save, which would have to keep it aside, waits for the
 //      next change or the stop: the file lags, and that is told);
 //   6. leaves what the user is to be told posted (user_notices.h).
-// A call out may come back in (a host that handles window messages while it
-// takes a record in): the table is whole by then, and a change made from
-// inside a call out tells the host after the one that is telling, in order.
+// Every entry point asks the store's life first (alias_store_life.h): a
+// change is made only while it runs. A call out may come back in (a host
+// that handles window messages while it takes a record in): the table is
+// whole by then, and a change made from inside a call out tells the host
+// after the one that is telling, in order; a stop from inside takes effect
+// at once (alias_change_telling.h).
 #pragma once
 
 #include <cstddef>
@@ -25,10 +28,12 @@
 #include "host_api/host_interface.h"
 
 // What one change did to the table, as the watcher hears it once the host
-// has been told: the records that came in (in table order, each in the
-// table as it is told) and those that went (released once the watcher
-// returns), with, for each record that went, the one that took its place
-// (a new text or a new name) or null.
+// has been told: the records that came in (in table order; a change made
+// from inside a call out of this one, told after it, may have taken one out
+// again: that change's went names it) and those that went (released once
+// the outermost call into the store returns), with, for each record that
+// went, the one that took its place (a new text or a new name) or null. A
+// stop tells that every record went, in parts.
 struct alias_table_change_record {
     const alias_record* const* came;
     size_t came_count;
@@ -46,18 +51,22 @@ void watch_alias_table(alias_table_watcher_fn watcher);
 
 enum class alias_change_refusal {
     none,
-    no_table,           // before the start or after the stop
+    not_running,        // before the start, while it reads, or from the stop on
     name_not_storable,  // a line feed, 0x1A or a closing carriage return
     text_not_storable,
-    name_taken,         // holder bears the name
+    name_taken,         // holder_name bears the name
     no_such_alias,      // nothing of the name, or the record has gone
     out_of_memory,
 };
 
+// What a change did, copied out for the caller: nothing here is released
+// under it by a change made from inside a call out.
 struct alias_change_outcome_record {
     alias_change_refusal refusal = alias_change_refusal::none;
-    const alias_record* holder = nullptr;  // name_taken: the alias that has the name
-    std::vector<const alias_record*> came;  // in the table, in order
+    std::string holder_name;  // name_taken: the name of the alias that has it
+    // The records that came and are in the table when the change returns,
+    // in order: the table holds them until a later change.
+    std::vector<const alias_record*> came;
     size_t went = 0;
     // bring_back_aliases: the names left out as another alias has them, and
     // how many could not be added (a text alias.txt cannot keep, or memory).
@@ -83,10 +92,16 @@ alias_change_outcome_record take_out_alias_records(const alias_record* const* re
 // The page's undo: each alias whose name no alias has comes back, at the end.
 alias_change_outcome_record bring_back_aliases(const std::vector<std::pair<std::string, std::string>>& aliases);
 
-// Reads the alias file of data_directory (alias_file.h) into the table,
-// which the start sequence made, and registers every alias in it, in
-// order, once the read is done. Never throws.
-void load_aliases(const char* data_directory);
+// The start's read (start is begin_alias_store_start's number): reads the
+// alias file of data_directory (alias_file.h) into the table, which the
+// start sequence made; the store then runs, and every alias is registered,
+// in order. False when the start no longer stands: a stop came, from inside
+// a registration or before. Never throws.
+bool load_aliases(unsigned start, const char* data_directory);
+// The whole start of the store, for callers that have no start sequence of
+// their own (the tests, the fuzz targets, the benchmarks): begins a start,
+// makes the table with callback and loads. False where load_aliases is.
+bool start_alias_store(const char* data_directory, alias_callback_fn callback);
 
 // Step 1 alone: called at every sent alias, listing and page show until the
 // file reads. Its aliases then go ahead of the table's, but for those of a
@@ -94,41 +109,14 @@ void load_aliases(const char* data_directory);
 // kept aside; the next save writes them all.
 void read_unread_alias_file();
 
-// Writes the whole table to the alias file (write_alias_file). False when
-// the save failed: the file then lags the table until a later save succeeds.
+// Writes the whole table to the alias file (write_alias_file), with the
+// short waits of the host's thread. False when the save failed: the file
+// then lags the table until a later save succeeds.
 bool save_aliases();
 
-// True when the last save failed: the table holds changes the file lacks.
-bool alias_file_lags();
-
-// One more save when the last one failed, so that a fault gone by then
-// costs nothing (the stop's change runs it before the table empties). When
-// that save fails too, the table is written to a recovery file in the
-// user's folder for temporary files, and one notice names it and the reason.
-void save_lagging_aliases();
-
-// The stop's change: saves what the file lacks, then every alias goes and
-// the table with them. The alias file is not touched otherwise.
+// The stop's change: what the file lacks is saved (the late read first,
+// when alias.txt waits for it), then the host lets go of every alias, at
+// once, even from inside a call out, and the table goes with them once the
+// outermost call into the store returns. The alias file is not touched
+// otherwise. From the stop on, every change is refused.
 void clear_aliases();
-
-// Shorter ways to make the changes above, for the callers that need no more
-// than whether it was done.
-// Adds name (with its "/") with expansion at the end; false, changing
-// nothing, when a string is missing or is one the alias file cannot give
-// back, when there is no table, or when memory runs out.
-bool add_alias(const char* name, const char* expansion);
-// The first alias of that name (with its "/") goes. False when none has it.
-bool remove_alias(const char* name);
-// The first alias of name, when there is one, goes, and new_name with
-// expansion comes in at the end: one save. False, changing nothing, where
-// add_alias would.
-bool replace_alias(const char* name, const char* new_name, const char* expansion);
-// The given records that the table holds go, in one change. Returns how many.
-size_t remove_alias_records(const alias_record* const* records, size_t count);
-// That record's alias gets new_name and expansion, at the end. Returns the
-// new record, or null, changing nothing, where add_alias would refuse,
-// another alias has new_name, or the table lacks the record.
-const alias_record* replace_alias_record(const alias_record* record, const char* new_name, const char* expansion);
-// Appends each (name with its "/", expansion) that add_alias would take and
-// whose name no alias has, in order, in one change. Returns how many.
-size_t add_aliases(const std::vector<std::pair<std::string, std::string>>& aliases);

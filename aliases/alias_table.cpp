@@ -43,6 +43,9 @@ struct name_hashes_record {
     }
 };
 
+
+}  // namespace
+
 struct alias_table_record {
     std::vector<alias_record*> records;
     alias_record_chunks_record loaded;  // the records read at start, and those brought back many at once
@@ -53,10 +56,16 @@ struct alias_table_record {
     name_hashes_record name_hashes;
     bool hashing = true;       // false once memory for name_hashes ran out
     bool ascii_leads = false;  // ascii_has_lead_bytes() at the read's first alias
+    alias_table_record* next_retired = nullptr;
 };
+
+namespace {
 
 // Exists from start to stop.
 alias_table_record* alias_table = nullptr;
+// Tables that a stop took out of service, the newest first, kept while the
+// host may still hold one of their records.
+alias_table_record* retired_tables = nullptr;
 
 }  // namespace
 
@@ -169,17 +178,6 @@ static void append_record(alias_record* record) {
     alias_table->name_hashes.clear();
     alias_table->records.push_back(record);
     index_appended_alias(alias_table->records.data(), alias_table->records.size());
-}
-
-alias_record* append_alias(std::string_view name, std::string_view expansion) {
-    if (!alias_table || !reserve_one_alias()) {
-        return nullptr;
-    }
-    alias_record* record = make_alias_record(name, expansion, alias_table->callback);
-    if (record) {
-        append_record(record);
-    }
-    return record;
 }
 
 alias_record* append_alias_of_many(std::string_view name, std::string_view expansion) {
@@ -361,22 +359,34 @@ void take_out_every_alias(std::vector<alias_record*>& taken) {
     alias_table->hashing = true;
 }
 
-void release_taken_aliases(const std::vector<alias_record*>& taken) {
-    if (!alias_table) {
+alias_table_record* alias_table_in_service() {
+    return alias_table;
+}
+
+void release_taken_aliases(alias_table_record* table, const std::vector<alias_record*>& taken) {
+    if (!table) {
         return;
     }
     for (alias_record* record : taken) {
-        release_alias_record(alias_table->loaded, record);
+        release_alias_record(table->loaded, record);
     }
 }
 
-void destroy_alias_table() {
+void retire_alias_table() {
     if (!alias_table) {
         return;
     }
-    std::vector<alias_record*> rest;
-    take_out_every_alias(rest);
-    release_taken_aliases(rest);
-    delete alias_table;
+    // The index names the old records: the next table builds its own.
+    drop_alias_name_index();
+    alias_table->next_retired = retired_tables;
+    retired_tables = alias_table;
     alias_table = nullptr;
+}
+
+void destroy_retired_alias_tables() {
+    while (alias_table_record* table = retired_tables) {
+        retired_tables = table->next_retired;
+        release_taken_aliases(table, table->records);
+        delete table;
+    }
 }

@@ -12,6 +12,8 @@
 
 #include "host_api/host_interface.h"
 
+struct alias_table_record;
+
 // Makes the empty table (the start sequence); every record made from then on
 // names callback. Keeps an existing table. False when memory runs out.
 bool create_alias_table(alias_callback_fn callback);
@@ -36,14 +38,13 @@ alias_record* find_alias_walking(const char* name);
 // tells the host and the page once the table is whole, and only then
 // releases what went (release_taken_aliases).
 
-// Appends name (with its "/") with expansion. Returns the new record, or
-// null, changing nothing, when there is no table or memory runs out.
-alias_record* append_alias(std::string_view name, std::string_view expansion);
-// The same for one of many aliases that come in one change (an undo that
-// brings back every alias removed): the record is made in the table's
-// chunks, as the start's are, not in a heap block of its own. Records born
-// together are let go of together, mostly, so the chunks seldom outlive
-// their use; a single alias takes a block of its own (append_alias).
+// Appends name (with its "/") with expansion, one of many aliases that come
+// in one change (an undo that brings back every alias removed): the record
+// is made in the table's chunks, as the start's are, not in a heap block of
+// its own. Records born together are let go of together, mostly, so the
+// chunks seldom outlive their use; a single alias takes a block of its own
+// (append_in_place_of). Returns the new record, or null, changing nothing,
+// when there is no table or memory runs out.
 alias_record* append_alias_of_many(std::string_view name, std::string_view expansion);
 // The same for an alias read from the alias file at start: its record
 // comes from the table's chunks (alias_record_block.h). False when memory
@@ -75,8 +76,21 @@ bool put_aliases_first(const std::vector<std::pair<std::string, std::string>>& a
 // Takes out every alias into taken, in table order; the table stays, empty.
 void take_out_every_alias(std::vector<alias_record*>& taken);
 
-// Releases records the table took out, once no one holds them.
-void release_taken_aliases(const std::vector<alias_record*>& taken);
+// The table in service, which every function above works on; null before
+// create_alias_table and after retire_alias_table.
+alias_table_record* alias_table_in_service();
 
-// Destroys the table, which must be empty (the stop sequence).
-void destroy_alias_table();
+// Releases records that table took out, once no one holds them: the
+// table's own, whether still in service or retired.
+void release_taken_aliases(alias_table_record* table, const std::vector<alias_record*>& taken);
+
+// Takes the table out of service as it stands (the stop): from now on the
+// functions above see no table, and the next create_alias_table makes a
+// new one, while the host may still be inside a call that holds one of the
+// old records. The retired table keeps its records until
+// destroy_retired_alias_tables.
+void retire_alias_table();
+
+// Releases every retired table with the records it still holds (once no one
+// holds them). Allocates nothing.
+void destroy_retired_alias_tables();

@@ -58,7 +58,9 @@ std::string stored_alias_refusal_reason(const alias_change_outcome_record& outco
     case alias_change_refusal::text_not_storable:
         return "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep.";
     case alias_change_refusal::name_taken:
-        return name_refusal_reason(name_refusal::exists, outcome.holder ? outcome.holder->name : name);
+        return name_refusal_reason(name_refusal::exists, outcome.holder_name.empty() ? name : outcome.holder_name);
+    case alias_change_refusal::not_running:
+        return "The plug-in is not running: the client is starting or stopping it. Try again once it has started.";
     default:
         return "";
     }

@@ -68,7 +68,7 @@ static void refuse_change(const management_arguments_record& arguments, const al
         return;
     case alias_change_refusal::name_taken:
         refuse(stored_alias_refusal_reason(outcome, arguments.name) + " To give it a new text: /edalias " +
-               bare_name(outcome.holder->name) + " TEXT");
+               bare_name(outcome.holder_name) + " TEXT");
         return;
     case alias_change_refusal::name_not_storable:
     case alias_change_refusal::text_not_storable:
@@ -77,7 +77,10 @@ static void refuse_change(const management_arguments_record& arguments, const al
     case alias_change_refusal::no_such_alias:
         refuse("No alias is named " + whole_characters_text(arguments.name));
         return;
-    case alias_change_refusal::no_table:
+    case alias_change_refusal::not_running:
+        refuse(whole_characters_text(arguments.name) + " was not changed. " +
+               stored_alias_refusal_reason(outcome, arguments.name));
+        return;
     case alias_change_refusal::out_of_memory:
         refuse(whole_characters_text(arguments.name) + " could not be changed: the plug-in ran out of memory.");
         return;

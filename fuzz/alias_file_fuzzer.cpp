@@ -20,8 +20,7 @@ const char data_directory[] = "memory/";
 const char alias_file[] = "memory/alias.txt";
 
 alias_list start_and_read() {
-    fuzz_check(create_alias_table(&alias_callback), "a table");
-    load_aliases(data_directory);
+    fuzz_check(start_alias_store(data_directory, &alias_callback), "a start");
     check_host_holds_table();
     return table_pairs();
 }

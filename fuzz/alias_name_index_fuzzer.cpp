@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "aliases/alias_table.h"
-#include "aliases/alias_store.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -22,6 +22,13 @@ constexpr size_t name_count = sizeof names / sizeof names[0];
 
 int HOST_CALL no_callback(void*, void*, const char*, void*) {
     return 0;
+}
+
+void remove_first_of(const char* name) {
+    const alias_record* found = find_alias(name);
+    std::vector<alias_record*> taken;
+    take_out_records(&found, found ? 1 : 0, taken);
+    release_taken_aliases(alias_table_in_service(), taken);
 }
 
 void check_every_name() {
@@ -42,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string expansion = std::to_string(step_count++);
         switch (data[i] & 3) {
         case 0:
-            add_alias(name, expansion.c_str());
+            // Names may repeat: an older alias file can hold them so.
+            append_in_place_of(nullptr, name, expansion);
             break;
         case 1:
-            remove_alias(name);
+            remove_first_of(name);
             break;
         case 2:
-            replace_alias(name, other, expansion.c_str());
+            append_in_place_of(find_alias(name), other, expansion);
             break;
         case 3:
             check_every_name();
@@ -56,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     check_every_name();
-    clear_aliases();
-    fuzz_check(registry_host.registered.empty(), "the stop unregisters every alias");
+    retire_alias_table();
+    destroy_retired_alias_tables();
     return 0;
 }

@@ -37,8 +37,7 @@ struct session_record {
 session_record session;
 
 void start() {
-    fuzz_check(create_alias_table(&alias_callback), "a table");
-    load_aliases(data_directory);
+    fuzz_check(start_alias_store(data_directory, &alias_callback), "a start");
     size_t before = registry_host.registered.size();
     register_command_records();
     session.commands.assign(registry_host.registered.begin() + static_cast<long>(before), registry_host.registered.end());

@@ -5,10 +5,14 @@ const char plugin_guid_text[] = "7A1E5C02-94D8-4b3f-A6E1-5D20C8F47B19";
 host_callback_fn host_callback = nullptr;
 
 int send_request(const char* request, void* record) {
-    if (!host_callback) {
+    return send_request_through(host_callback, request, record);
+}
+
+int send_request_through(host_callback_fn via, const char* request, void* record) {
+    if (!via) {
         return 0;
     }
-    return host_callback(plugin_guid_text, request, record);
+    return via(plugin_guid_text, request, record);
 }
 
 static bool lead_bytes[256] = {};

@@ -10,6 +10,10 @@ extern host_callback_fn host_callback;
 // Sends a request with the plug-in's GUID. Returns the host's answer, or 0
 // without sending anything while there is no host_callback.
 int send_request(const char* request, void* record);
+// The same through a host_callback taken before a call out: what must reach
+// the host after an "unload" from inside that call out (a record the host
+// took in while the plug-in was stopped) still does.
+int send_request_through(host_callback_fn via, const char* request, void* record);
 
 // Which bytes begin a double-byte character in the code page the host's
 // texts are in (the Windows ANSI code page). The shell learns it at start;

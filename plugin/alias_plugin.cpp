@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "aliases/alias_store_life.h"
 #include "host_api/host_requests.h"
 #include "plugin/identity.h"
 #include "plugin/start_stop.h"
@@ -47,11 +48,29 @@ void on_load(plugin_info_record* record) {
     host_callback = record->host_callback;
 }
 
-void on_unload() {
-    if (alias_plugin.started) {
-        on_stop();
-    }
+// The unload's own part: the copies, the page and host_callback go.
+static void let_go_of_host() {
+    alias_plugin.unload_when_stopped = false;
     release_strings();
     remove_page();
     host_callback = nullptr;
+}
+
+void on_unload() {
+    if (alias_store_started()) {
+        on_stop();
+    }
+    if (alias_store_life_now() == alias_store_life::stopping) {
+        // From inside the stop's own requests: the stop lets go of the
+        // rest through the host's function, then the unload is done.
+        alias_plugin.unload_when_stopped = true;
+        return;
+    }
+    let_go_of_host();
+}
+
+void finish_unload_after_stop() {
+    if (alias_plugin.unload_when_stopped) {
+        let_go_of_host();
+    }
 }

@@ -11,7 +11,7 @@ struct alias_plugin_record {
     char* data_directory;
     char* second_string;
     char* third_string;
-    bool started;  // between a "start" and its "stop"
+    bool unload_when_stopped;  // an "unload" came from inside the stop's requests
 };
 
 // Zero when the module is loaded; its constructor and destructor do nothing.
@@ -21,5 +21,8 @@ extern alias_plugin_record alias_plugin;
 // host_callback. A null record is ignored; a second "load" replaces the copies.
 void on_load(plugin_info_record* record);
 // Releases the copies, withdraws the page and drops host_callback; a plug-in
-// still started is stopped first, so nothing stays registered.
+// still started is stopped first, so nothing stays registered. From inside
+// a stop's own requests, the stop finishes first (finish_unload_after_stop).
 void on_unload();
+// The end of a stop: an unload that came from inside it is done now.
+void finish_unload_after_stop();

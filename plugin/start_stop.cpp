@@ -5,6 +5,7 @@
 #include "aliases/alias_file.h"
 #include "aliases/user_notices.h"
 #include "aliases/alias_store.h"
+#include "aliases/alias_store_life.h"
 #include "aliases/alias_table.h"
 #include "commands/alias_listing.h"
 #include "commands/alias_request_handler.h"
@@ -28,13 +29,26 @@ static int send_broadcast_request(const char* request, int broadcast_id, void* c
 void on_start() {
     // Without host_callback nothing could be registered, and a second start
     // would register everything twice.
-    if (!host_callback || alias_plugin.started) {
+    if (!host_callback) {
         return;
     }
-    alias_plugin.started = true;
+    unsigned start = begin_alias_store_start();
+    if (start == 0) {
+        return;
+    }
+    // Each request is a call out, from which a stop (and a new start) may
+    // come: the start goes on only while it stands.
     declare_page();
-    alias_plugin.broadcast_id = send_broadcast_request(
-        "messageBroadcastEnable", 0, reinterpret_cast<void*>(&broadcast_callback));
+    if (!alias_store_start_stands(start)) {
+        return;
+    }
+    int broadcast_id = send_broadcast_request("messageBroadcastEnable", 0, reinterpret_cast<void*>(&broadcast_callback));
+    if (!alias_store_start_stands(start)) {
+        // The stop could not disable what was not enabled yet.
+        send_broadcast_request("messageBroadcastDisable", broadcast_id, nullptr);
+        return;
+    }
+    alias_plugin.broadcast_id = broadcast_id;
     // Before the read: a file that cannot be read is told once the start is done.
     set_user_notice_presenter(&present_user_notice);
     // Names are compared in the host's code page, whose double-byte
@@ -42,8 +56,8 @@ void on_start() {
     set_lead_bytes([](unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; });
     // An open page drops each record that went before the store releases it.
     watch_alias_table(&page_alias_table_changed);
-    if (create_alias_table(&alias_callback)) {
-        load_aliases(alias_plugin.data_directory);
+    if (!create_alias_table(&alias_callback) || !load_aliases(start, alias_plugin.data_directory)) {
+        return;
     }
     register_command_records();
     // A page left open across "stop" lists the new table.
@@ -51,17 +65,22 @@ void on_start() {
 }
 
 void on_stop() {
-    if (!alias_plugin.started) {
+    if (!begin_alias_store_stop()) {
         return;
     }
     send_broadcast_request("messageBroadcastDisable", alias_plugin.broadcast_id, nullptr);
     alias_plugin.broadcast_id = -1;
     // One change of the store: a file the start could not read gets one
     // more try, and so does a change the last save could not keep; then
-    // every alias goes.
+    // the host lets go of every alias.
     clear_aliases();
     unregister_command_records();
-    alias_plugin.started = false;
     // An open page lists nothing and changes nothing until the next start.
     refresh_page_list();
+    finish_unload_after_stop();
+}
+
+bool alias_store_started() {
+    alias_store_life life = alias_store_life_now();
+    return life == alias_store_life::starting || life == alias_store_life::running;
 }

@@ -46,6 +46,7 @@ void show_added(HWND page, const typed_name_record& name, const alias_change_out
         show_error(page, "Error adding alias!\n" + stored_alias_refusal_reason(outcome, name.full) + " Type another name.");
         return;
     case alias_change_refusal::text_not_storable:
+    case alias_change_refusal::not_running:
         show_error(page, "Error adding alias!\n" + stored_alias_refusal_reason(outcome, name.full));
         return;
     default:
@@ -55,7 +56,8 @@ void show_added(HWND page, const typed_name_record& name, const alias_change_out
         return;
     }
     sync_alias_list();
-    // The alias's row is shown and marked, from which the arrow keys go on.
+    // The alias's row is shown and marked, from which the arrow keys go on
+    // (none when a change from inside the store's call outs took it again).
     const alias_record* added = outcome.came.empty() ? nullptr : outcome.came.front();
     if (outcome.went > 0) {
         focus_record_row(added);

@@ -65,7 +65,7 @@ void remove_highlighted_aliases(HWND page) {
     for (const alias_record* record : leaving) {
         copies.emplace_back(record->name, record->expansion);
     }
-    size_t removed = remove_alias_records(leaving.data(), leaving.size());
+    size_t removed = take_out_alias_records(leaving.data(), leaving.size()).went;
     if (removed > 0) {
         removed_aliases.swap(copies);
     }

@@ -146,8 +146,11 @@ void rename_noted_alias(HWND page) {
         refuse_rename(alias, typed, why.empty() ? "There was no memory left to make the renamed alias." : why);
         return;
     }
-    const alias_record* renamed = outcome.came.front();
     sync_alias_list();
+    if (outcome.came.empty()) {
+        return;  // a change from inside the store's call outs took it again
+    }
+    const alias_record* renamed = outcome.came.front();
     focus_record_row(renamed);
     if (page_state.picked == renamed) {
         SetDlgItemTextA(page, IDC_ALIAS, renamed->name);

@@ -96,8 +96,7 @@ bool start_alias_store(const bench_case_record& c) {
     const std::string& directory = case_directory(c);
     host_callback = &serve_bench_request;
     reset_bench_registry(c.count + 16);
-    create_alias_table(&alias_callback);
-    load_aliases(directory.c_str());
+    start_alias_store(directory.c_str(), &alias_callback);
     register_command_records();
     return bench_registry.live == c.count + 4 && bench_registry.faults == 0;
 }

@@ -40,9 +40,9 @@ TEST_F(alias_file_test, a_missing_file_is_created_empty) {
 
 TEST_F(alias_file_test, a_save_writes_exactly_the_table) {
     start();
-    add_alias("/brb", "be right back");
+    done(add_new_alias("/brb", "be right back"));
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
-    remove_alias("/brb");
+    done(remove_named_alias("/brb"));
     EXPECT_EQ(read_file_bytes(alias_file()), "");
     EXPECT_EQ(files_in_directory(), std::vector<std::string>{"alias.txt"}) << "no temporary file is left behind";
 }
@@ -51,16 +51,14 @@ TEST_F(alias_file_test, the_directory_string_is_used_as_given) {
     // The host's directory string is expected to end with a separator; the
     // file name follows it directly.
     std::string prefix = directory + "my";
-    ASSERT_TRUE(create_alias_table(&test_alias_callback));
-    load_aliases(prefix.c_str());
+    ASSERT_TRUE(start_alias_store(prefix.c_str(), &test_alias_callback));
     EXPECT_EQ(alias_file_path(), directory + "myalias.txt");
     EXPECT_EQ(read_file_bytes(directory + "myalias.txt"), "");
 }
 
 TEST_F(alias_file_test, without_a_directory_there_is_no_file) {
-    ASSERT_TRUE(create_alias_table(&test_alias_callback));
-    load_aliases(nullptr);
-    EXPECT_TRUE(add_alias("/a", "1"));
+    ASSERT_TRUE(start_alias_store(nullptr, &test_alias_callback));
+    EXPECT_TRUE(done(add_new_alias("/a", "1")));
     EXPECT_FALSE(save_aliases());
 }
 
@@ -72,12 +70,12 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     install_file_faults({{"read", every_call}, {"replace", 1}});
     start();
     EXPECT_TRUE(table().empty());
-    add_alias("/brb", "be right back");
+    done(add_new_alias("/brb", "be right back"));
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
-    add_alias("/hi", "Hello!");
+    done(add_new_alias("/hi", "Hello!"));
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n/hi\r\nHello!\r\n");
-    add_alias("/x", "y");
+    done(add_new_alias("/x", "y"));
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n") << "kept aside once only";
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2"), "<missing>");
 }
@@ -95,7 +93,7 @@ TEST_F(alias_file_warnings_test, a_byte_order_mark_is_read_past_and_written_back
     start();
     EXPECT_EQ(table(), (alias_list{{"/brb", "be right back"}}));
     EXPECT_NE(find_alias("/brb"), nullptr);
-    add_alias("/hi", "Hello!");
+    done(add_new_alias("/hi", "Hello!"));
     EXPECT_EQ(read_file_bytes(alias_file()), "\xef\xbb\xbf/brb\r\nbe right back\r\n/hi\r\nHello!\r\n");
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "<missing>");
     EXPECT_TRUE(take_told().empty());
@@ -105,13 +103,13 @@ TEST_F(alias_file_warnings_test, a_file_the_table_would_not_write_back_is_kept_a
     const std::string file = "/a\r\n1\r\n\x1a" "after the end of text";
     write_file_bytes(alias_file(), file);
     start();
-    add_alias("/b", "2");
+    done(add_new_alias("/b", "2"));
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), file);
     EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
     std::vector<std::string> warnings = take_told();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread")) << warnings[0];
-    add_alias("/c", "3");
+    done(add_new_alias("/c", "3"));
     EXPECT_TRUE(take_told().empty()) << "kept aside once";
 }
 
@@ -147,7 +145,7 @@ TEST_F(alias_file_warnings_test, a_file_larger_than_the_reading_buffer_reads_as_
         }
         EXPECT_EQ(table(), expected);
         EXPECT_EQ(registered(), table());
-        ASSERT_TRUE(add_alias("/added", "1"));
+        ASSERT_TRUE(done(add_new_alias("/added", "1")));
         expected.push_back({"/added", "1"});
         EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(expected, true));
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.kept_aside ? c.file : "<missing>");
@@ -178,13 +176,13 @@ TEST_F(alias_file_warnings_test, a_file_another_program_changed_is_kept_aside_be
         write_file_bytes(alias_file(), c.theirs);
         struct timespec theirs_time[2] = {{0, UTIME_OMIT}, {c.write_time, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, alias_file().c_str(), theirs_time, 0), 0);
-        add_alias("/brb", "be right back");
+        done(add_new_alias("/brb", "be right back"));
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), c.theirs);
         EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
         std::vector<std::string> warnings = take_told();
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_TRUE(mentions(warnings[0], "changed by another program")) << warnings[0];
-        add_alias("/hi", "Hello!");
+        done(add_new_alias("/hi", "Hello!"));
         EXPECT_TRUE(take_told().empty()) << "its own save is no change of another program";
         stop();
         std::remove((alias_file() + ".unread").c_str());
@@ -236,10 +234,10 @@ TEST_F(alias_file_warnings_test, another_program_writing_in_a_gap_of_the_plug_in
                 editor_ops.flush_directory = platform_file_ops.flush_directory;
                 return flushed;
             };
-            ASSERT_TRUE(add_alias("/a", "1"));
+            ASSERT_TRUE(done(add_new_alias("/a", "1")));
         }
         EXPECT_EQ(read_file_bytes(alias_file()), editor_bytes) << "the editor wrote";
-        add_alias("/brb", "be right back");
+        done(add_new_alias("/brb", "be right back"));
         EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), editor_bytes) << "kept aside, not adopted";
         EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/brb\r\nbe right back\r\n");
         std::vector<std::string> warnings = take_told();
@@ -256,7 +254,7 @@ TEST_F(alias_file_warnings_test, a_file_another_program_made_where_there_was_non
     start();
     set_file_ops(nullptr);
     write_file_bytes(alias_file(), "/theirs\r\n1\r\n");
-    add_alias("/brb", "be right back");
+    done(add_new_alias("/brb", "be right back"));
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/theirs\r\n1\r\n");
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     EXPECT_EQ(take_told().size(), 1u);
@@ -363,7 +361,7 @@ TEST_F(alias_file_warnings_test, a_file_that_cannot_be_read_at_start_is_told_the
     EXPECT_TRUE(mentions(warnings[0], "injected fault: read")) << "the reason: " << warnings[0];
     EXPECT_FALSE(mentions(warnings[0], ".unread")) << "no name is promised before it is made: " << warnings[0];
     write_file_bytes(alias_file() + ".unread", "someone else's");
-    add_alias("/b", "2");
+    done(add_new_alias("/b", "2"));
     warnings = take_told();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(mentions(warnings[0], alias_file() + ".unread.2")) << "the name made: " << warnings[0];
@@ -380,8 +378,8 @@ TEST_F(alias_file_warnings_test, kept_aside_names_never_run_out) {
     }
     write_file_bytes(alias_file(), file);
     start();
-    EXPECT_TRUE(add_alias("/b", "2"));
-    EXPECT_FALSE(alias_file_lags());
+    EXPECT_TRUE(done(add_new_alias("/b", "2")));
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table())) << "saved";
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread.1001"), file);
     std::vector<std::string> warnings = take_told();
     ASSERT_EQ(warnings.size(), 1u);
@@ -399,8 +397,7 @@ TEST_F(alias_file_warnings_test, a_save_never_writes_over_a_file_of_its_temporar
         return std::string(hex);
     }() + "-1.tmp";
     write_file_bytes(taken, "another writer's");
-    EXPECT_TRUE(add_alias("/brb", "be right back"));
-    EXPECT_FALSE(alias_file_lags());
+    EXPECT_TRUE(done(add_new_alias("/brb", "be right back")));
     EXPECT_EQ(read_file_bytes(alias_file()), "/brb\r\nbe right back\r\n");
     EXPECT_EQ(read_file_bytes(taken), "another writer's");
 }
@@ -421,7 +418,7 @@ TEST_F(alias_file_warnings_test, a_kept_aside_file_no_box_named_is_told_by_the_n
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
     start();
     write_file_bytes(alias_file(), theirs);
-    ASSERT_TRUE(add_alias("/c", "3"));
+    ASSERT_TRUE(done(add_new_alias("/c", "3")));
     EXPECT_EQ(read_file_bytes(kept), theirs);
     EXPECT_EQ(take_user_notices().size(), 1u) << "posted, and lost with the process";
     EXPECT_NE(read_file_bytes(mark), "<missing>") << "the record is on the disk until the box is shown";
@@ -440,7 +437,7 @@ TEST_F(alias_file_warnings_test, a_kept_aside_file_no_box_named_is_told_by_the_n
     write_file_bytes(alias_file(), theirs);
     start();
     write_file_bytes(alias_file(), "/d\r\n4\r\n");
-    ASSERT_TRUE(add_alias("/e", "5"));
+    ASSERT_TRUE(done(add_new_alias("/e", "5")));
     EXPECT_EQ(take_told().size(), 1u);
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread.2.untold"), "<missing>");
     stop();
@@ -457,7 +454,7 @@ TEST_F(alias_file_warnings_test, a_kept_aside_file_whose_box_could_not_be_shown_
     set_user_notice_presenter([](void*, const user_notice_record&) { return false; });
     {
         notice_scope_record scope;
-        ASSERT_TRUE(add_alias("/c", "3"));
+        ASSERT_TRUE(done(add_new_alias("/c", "3")));
     }
     set_user_notice_presenter(nullptr);
     EXPECT_NE(read_file_bytes(kept + ".untold"), "<missing>") << "not shown, so not told";

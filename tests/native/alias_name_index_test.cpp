@@ -7,6 +7,7 @@
 
 #include "aliases/alias_store.h"
 #include "aliases/alias_table.h"
+#include "host_api/host_requests.h"
 #include "tests/native/alias_store_fixture.h"
 
 namespace {
@@ -28,6 +29,30 @@ struct index_case_record {
     std::vector<index_step_record> steps;
 };
 
+// The steps work on the table itself, as the index meets it: there a name
+// may repeat (an older alias file holds it so, or the late read puts the
+// file's aliases first). The host hears of each, as from the store.
+void append_alias_in_place_of(alias_record* old, const char* name, const char* expansion) {
+    alias_record* record = append_in_place_of(old, name, expansion);
+    ASSERT_NE(record, nullptr);
+    if (old) {
+        send_request("editAliasUnregister", old);
+        release_taken_aliases(alias_table_in_service(), {old});
+    }
+    send_request("editAliasRegister", record);
+}
+
+bool remove_first_of(const char* name) {
+    const alias_record* found = find_alias(name);
+    std::vector<alias_record*> taken;
+    take_out_records(&found, found ? 1 : 0, taken);
+    for (alias_record* record : taken) {
+        send_request("editAliasUnregister", record);
+    }
+    release_taken_aliases(alias_table_in_service(), taken);
+    return !taken.empty();
+}
+
 // Runs each step and checks every lookup against the walk as well.
 void run_steps(const std::vector<index_step_record>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -35,13 +60,13 @@ void run_steps(const std::vector<index_step_record>& steps) {
         SCOPED_TRACE("step " + std::to_string(i) + ": " + step.name);
         switch (step.what) {
         case index_step_record::add:
-            ASSERT_TRUE(add_alias(step.name, step.text));
+            append_alias_in_place_of(nullptr, step.name, step.text);
             break;
         case index_step_record::remove:
-            EXPECT_EQ(remove_alias(step.name), step.text != nullptr);
+            EXPECT_EQ(remove_first_of(step.name), step.text != nullptr);
             break;
         case index_step_record::replace:
-            ASSERT_TRUE(replace_alias(step.name, step.text, step.expansion));
+            append_alias_in_place_of(find_alias(step.name), step.text, step.expansion);
             break;
         case index_step_record::find: {
             const alias_record* found = find_alias(step.name);
@@ -111,10 +136,10 @@ TEST_F(alias_name_index_test, holds_through_growth_and_many_removals) {
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i) {
         names.push_back("/n" + std::to_string(i));
-        ASSERT_TRUE(add_alias(names.back().c_str(), names.back().c_str() + 1));
+        ASSERT_TRUE(done(add_new_alias(names.back().c_str(), names.back().c_str() + 1)));
     }
     for (size_t i = 0; i < names.size(); i += 2) {
-        ASSERT_TRUE(remove_alias(names[i].c_str()));
+        ASSERT_TRUE(done(remove_named_alias(names[i].c_str())));
     }
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);

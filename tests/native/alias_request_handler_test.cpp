@@ -113,7 +113,7 @@ TEST_F(alias_request_handler_test, each_refused_command_tells_why_and_changes_no
          "Nothing was deleted: /listalias is a command of the plug-in. An alias of that name is removed on the "
          "Aliases page in Preferences."},
     };
-    add_alias("/brb", "be right back");
+    done(add_new_alias("/brb", "be right back"));
     const std::string file = read_file_bytes(alias_file());
     take_told();
     for (const auto& c : cases) {
@@ -139,8 +139,8 @@ TEST_F(alias_request_handler_test, names_are_taken_as_typed_after_any_spaces_wit
 
 // "/" and "//x" from an older alias file: still sent and deleted by name.
 TEST_F(alias_request_handler_test, an_alias_named_slash_or_double_slash_from_the_file_still_works) {
-    add_alias("/", "slash");
-    add_alias("//x", "double");
+    done(add_new_alias("/", "slash"));
+    done(add_new_alias("//x", "double"));
     EXPECT_EQ(send("/", "/"), 0);
     EXPECT_EQ(text(), "slash");
     EXPECT_EQ(send("//x", "//x"), 0);
@@ -151,8 +151,8 @@ TEST_F(alias_request_handler_test, an_alias_named_slash_or_double_slash_from_the
 }
 
 TEST_F(alias_request_handler_test, an_alias_of_a_command_name_from_the_file_never_takes_its_place) {
-    add_alias("/ListAlias", "ok list");
-    add_alias("/AddAlias", "oops");
+    done(add_new_alias("/ListAlias", "ok list"));
+    done(add_new_alias("/AddAlias", "oops"));
     EXPECT_EQ(send("/ListAlias", "/ListAlias"), 1);
     EXPECT_EQ(text(), "/ListAlias");
     EXPECT_EQ(presented(), 1u) << "the listing, not the alias";
@@ -178,9 +178,9 @@ TEST_F(alias_request_handler_test, the_copy_never_passes_a_buffer_of_32767_bytes
     ASSERT_EQ(mprotect(memory + mapped - page, page, PROT_NONE), 0);
     char* buffer = memory + mapped - page - buffer_size;
 
-    add_alias("/ok", std::string(buffer_size - 1, 'a').c_str());
-    add_alias("/over", std::string(buffer_size, 'b').c_str());
-    add_alias("/far", std::string(40000, 'c').c_str());
+    done(add_new_alias("/ok", std::string(buffer_size - 1, 'a').c_str()));
+    done(add_new_alias("/over", std::string(buffer_size, 'b').c_str()));
+    done(add_new_alias("/far", std::string(40000, 'c').c_str()));
     struct {
         const char* name;
         int answer;
@@ -220,9 +220,9 @@ TEST_F(alias_request_handler_test, listalias_asks_the_shell_to_present_the_listi
 
 TEST_F(alias_request_handler_test, the_listing_takes_the_lines_it_is_given) {
     EXPECT_EQ(format_alias_listing(10), "No aliases defined.");
-    add_alias("/brb", "be right back");
-    add_alias("/hi", "Hello!");
-    add_alias("/long", std::string(500, 'x').c_str());
+    done(add_new_alias("/brb", "be right back"));
+    done(add_new_alias("/hi", "Hello!"));
+    done(add_new_alias("/long", std::string(500, 'x').c_str()));
     const std::string more = " more: every alias is on the Aliases page in Preferences.";
     const std::string cut = "/long\t" + std::string(listing_line_limit - 9, 'x') + "...";
     struct {
@@ -301,7 +301,7 @@ TEST_F(alias_request_handler_test, a_name_ending_in_half_a_character_is_refused_
     code_page_932_record code_page;
     const std::string half = " ends in half a character: its last byte begins a double-byte character, and no "
                              "byte follows it. Type the whole character, or leave it out.";
-    add_alias("/old\x81", "from an older file");
+    done(add_new_alias("/old\x81", "from an older file"));
     take_told();
     EXPECT_EQ(send("/OLD\x81", "/OLD\x81"), 0);
     EXPECT_EQ(text(), "from an older file");
@@ -341,11 +341,11 @@ TEST_F(alias_request_handler_test, a_name_ending_in_half_a_character_is_refused_
 TEST_F(alias_request_handler_test, the_listing_cuts_between_double_byte_characters) {
     set_lead_bytes(&code_page_932_lead_byte);
     std::string name = "/" + std::string(90, 'n');                         // 91 bytes, then the tab at 92
-    add_alias(name.c_str(), std::string(4, '\x83').append("x").c_str());  // lead bytes: two characters
-    add_alias("/end\x83", "text\x83");
+    done(add_new_alias(name.c_str(), std::string(4, '\x83').append("x").c_str()));  // lead bytes: two characters
+    done(add_new_alias("/end\x83", "text\x83"));
     EXPECT_EQ(format_alias_listing(10),
               name + "\t\x83\x83\x83\x83x" + "\n/end<0x83>\ttext<0x83>");
-    add_alias("/cut", (std::string(91, 'a') + "\x83\x41\x83\x41\x83\x41").c_str());
+    done(add_new_alias("/cut", (std::string(91, 'a') + "\x83\x41\x83\x41\x83\x41").c_str()));
     std::string listing = format_alias_listing(10);
     EXPECT_EQ(listing.substr(listing.rfind('\n') + 1), "/cut\t" + std::string(91, 'a') + "...")
         << "97 bytes would end inside a character";

@@ -65,8 +65,7 @@ void alias_store_test::TearDown() {
 }
 
 void alias_store_test::start(alias_callback_fn callback) {
-    ASSERT_TRUE(create_alias_table(callback));
-    load_aliases(directory.c_str());
+    ASSERT_TRUE(start_alias_store(directory.c_str(), callback));
 }
 
 void alias_store_test::stop() {
@@ -87,6 +86,15 @@ alias_list alias_store_test::registered() const {
         aliases.emplace_back(record->name, record->expansion);
     }
     return aliases;
+}
+
+bool alias_store_test::file_lags_table() const {
+    std::string bytes = read_file_bytes(alias_file());
+    const std::string mark = "\xef\xbb\xbf";
+    if (bytes.compare(0, mark.size(), mark) == 0) {
+        bytes.erase(0, mark.size());
+    }
+    return aliases_in(bytes) != table();
 }
 
 std::vector<std::string> alias_store_test::files_in_directory() const {

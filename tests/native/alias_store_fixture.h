@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "aliases/alias_store.h"
 #include "aliases/user_notices.h"
 
 #include "host_api/host_interface.h"
@@ -15,6 +16,15 @@
 #include "tests/support/registry_host.h"
 
 int HOST_CALL test_alias_callback(void*, void*, const char*, void*);
+
+// Whether the store made the change.
+inline bool done(const alias_change_outcome_record& outcome) {
+    return outcome.refusal == alias_change_refusal::none;
+}
+// The record that came in a change that was made, or null.
+inline const alias_record* came_record(const alias_change_outcome_record& outcome) {
+    return done(outcome) && !outcome.came.empty() ? outcome.came.front() : nullptr;
+}
 
 class alias_store_test : public ::testing::Test {
 protected:
@@ -27,6 +37,9 @@ protected:
     void stop();
     alias_list table() const;
     alias_list registered() const;
+    // Whether alias.txt (its byte-order mark aside) lacks what the table
+    // holds: the last save failed.
+    bool file_lags_table() const;
     std::string alias_file() const { return directory + "alias.txt"; }
     // The names of the files in the data directory, sorted.
     std::vector<std::string> files_in_directory() const;

@@ -21,13 +21,13 @@ struct session_step_record {
 void run(const session_step_record& step) {
     switch (step.kind) {
     case session_step_record::add:
-        EXPECT_TRUE(add_alias(step.name, step.expansion)) << step.name;
+        EXPECT_TRUE(done(add_new_alias(step.name, step.expansion))) << step.name;
         break;
     case session_step_record::remove:
-        EXPECT_TRUE(remove_alias(step.name)) << step.name;
+        EXPECT_TRUE(done(remove_named_alias(step.name))) << step.name;
         break;
     case session_step_record::replace:
-        EXPECT_TRUE(replace_alias(step.name, step.name, step.expansion)) << step.name;
+        EXPECT_TRUE(done(put_alias(step.name, step.expansion))) << step.name;
         break;
     }
 }
@@ -75,7 +75,7 @@ TEST_F(alias_store_read_again, the_file_s_aliases_go_ahead_of_the_session_s) {
         EXPECT_EQ(registered(), c.after) << "the host's registrations in the table's order";
         EXPECT_EQ(find_alias(c.after.front().first.c_str())->expansion, c.after.front().second)
             << "found by name after the reorder";
-        save_lagging_aliases();
+        save_aliases();
         if (!c.session.empty()) {
             EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after)) << "the next save writes them all";
         }
@@ -134,7 +134,7 @@ TEST_F(alias_store_read_again, a_file_kept_aside_by_a_save_is_not_read_again) {
     // Unread at start and at the change's catching up: the save keeps it aside.
     install_file_faults({{"read", 1}, {"read", 2}});
     start();
-    EXPECT_TRUE(add_alias("/x", "mine"));
+    EXPECT_TRUE(done(add_new_alias("/x", "mine")));
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "/a\r\n1\r\n") << "kept aside as before";
     read_unread_alias_file();
     EXPECT_EQ(table(), (alias_list{{"/x", "mine"}})) << "the session's file is not read into itself";

@@ -107,36 +107,36 @@ TEST_F(alias_store_reentry, every_change_leaves_page_table_host_and_file_agreein
     } cases[] = {
         {"Remove of two rows", [] {
              const alias_record* rows[] = {named("/b"), named("/d")};
-             EXPECT_EQ(remove_alias_records(rows, 2), 2u);
+             EXPECT_EQ(take_out_alias_records(rows, 2).went, 2u);
          }, nullptr, {{"/a", "1"}, {"/c", "3"}}},
-        {"Add", [] { EXPECT_TRUE(add_alias("/e", "5")); }, nullptr,
+        {"Add", [] { EXPECT_TRUE(done(add_new_alias("/e", "5"))); }, nullptr,
          {{"/a", "1"}, {"/b", "2"}, {"/c", "3"}, {"/d", "4"}, {"/e", "5"}}},
-        {"Add of a name the table has: a new text", [] { EXPECT_TRUE(replace_alias("/b", "/b", "two")); }, nullptr,
+        {"Add of a name the table has: a new text", [] { EXPECT_TRUE(done(put_alias("/b", "two"))); }, nullptr,
          {{"/a", "1"}, {"/c", "3"}, {"/d", "4"}, {"/b", "two"}}},
-        {"rename", [] { EXPECT_NE(replace_alias_record(named("/a"), "/z", "1"), nullptr); }, nullptr,
+        {"rename", [] { EXPECT_NE(came_record(rename_alias_record(named("/a"), "/z", "1")), nullptr); }, nullptr,
          {{"/b", "2"}, {"/c", "3"}, {"/d", "4"}, {"/z", "1"}}},
         {"undo of a removal", [] {
              const alias_record* rows[] = {named("/a"), named("/c")};
-             EXPECT_EQ(remove_alias_records(rows, 2), 2u);
-             EXPECT_EQ(add_aliases({{"/a", "1"}, {"/c", "3"}}), 2u);
+             EXPECT_EQ(take_out_alias_records(rows, 2).went, 2u);
+             EXPECT_EQ(bring_back_aliases({{"/a", "1"}, {"/c", "3"}}).came.size(), 2u);
          }, nullptr, {{"/b", "2"}, {"/d", "4"}, {"/a", "1"}, {"/c", "3"}}},
-        {"a command's delete", [] { EXPECT_TRUE(remove_alias("/c")); }, nullptr,
+        {"a command's delete", [] { EXPECT_TRUE(done(remove_named_alias("/c"))); }, nullptr,
          {{"/a", "1"}, {"/b", "2"}, {"/d", "4"}}},
         {"a Remove while the host takes in the Add",
-         [] { EXPECT_TRUE(add_alias("/e", "5")); },
+         [] { EXPECT_TRUE(done(add_new_alias("/e", "5"))); },
          [] {
              const alias_record* rows[] = {named("/a"), named("/e")};
-             EXPECT_EQ(remove_alias_records(rows, 2), 2u) << "the table holds the Add already";
+             EXPECT_EQ(take_out_alias_records(rows, 2).went, 2u) << "the table holds the Add already";
          },
          {{"/b", "2"}, {"/c", "3"}, {"/d", "4"}}},
         {"an Add while the host lets go of a removed row",
-         [] { EXPECT_TRUE(remove_alias("/a")); },
-         [] { EXPECT_TRUE(add_alias("/e", "5")); },
+         [] { EXPECT_TRUE(done(remove_named_alias("/a"))); },
+         [] { EXPECT_TRUE(done(add_new_alias("/e", "5"))); },
          {{"/b", "2"}, {"/c", "3"}, {"/d", "4"}, {"/e", "5"}}},
         {"a rename of the record a new text replaces",
-         [] { EXPECT_TRUE(replace_alias("/b", "/b", "two")); },
+         [] { EXPECT_TRUE(done(put_alias("/b", "two"))); },
          [] {
-             const alias_record* renamed = replace_alias_record(named("/b"), "/y", "why");
+             const alias_record* renamed = came_record(rename_alias_record(named("/b"), "/y", "why"));
              EXPECT_EQ(renamed, named("/y"));
          },
          {{"/a", "1"}, {"/c", "3"}, {"/d", "4"}, {"/y", "why"}}},
@@ -169,8 +169,8 @@ TEST_F(alias_store_reentry, a_merge_after_a_hold_is_one_change_with_the_one_that
     EXPECT_TRUE(table().empty());
     EXPECT_EQ(take_told().size(), 1u) << "the start tells once";
     set_file_ops(nullptr);
-    meanwhile = [] { EXPECT_TRUE(remove_alias("/b")); };
-    EXPECT_TRUE(add_alias("/e", "5"));
+    meanwhile = [] { EXPECT_TRUE(done(remove_named_alias("/b"))); };
+    EXPECT_TRUE(done(add_new_alias("/e", "5")));
     EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/c", "3"}, {"/d", "4"}, {"/e", "5"}}));
     expect_all_agree();
     EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "<missing>") << "nothing kept aside";
@@ -183,7 +183,7 @@ TEST_F(alias_store_reentry, a_stop_inside_a_registration_waits_for_the_change_be
     write_file_bytes(alias_file(), four);
     start();
     meanwhile = [] { clear_aliases(); };
-    EXPECT_TRUE(add_alias("/e", "5"));
+    EXPECT_TRUE(done(add_new_alias("/e", "5")));
     EXPECT_FALSE(alias_table_exists());
     EXPECT_TRUE(registered().empty());
     EXPECT_EQ(read_file_bytes(alias_file()), four + "/e\r\n5\r\n");
@@ -195,8 +195,8 @@ TEST_F(alias_store_reentry, only_the_start_waits_long_for_a_held_file) {
     write_file_bytes(alias_file(), four);
     install_file_faults({{"read", every_call}, {"replace", every_call}});
     start();
-    EXPECT_TRUE(add_alias("/e", "5"));
-    EXPECT_TRUE(remove_alias("/e"));
+    EXPECT_TRUE(done(add_new_alias("/e", "5")));
+    EXPECT_TRUE(done(remove_named_alias("/e")));
     read_unread_alias_file();
     stop();
     std::vector<uint32_t> asked = read_waits_asked();

@@ -39,9 +39,9 @@ TEST(alias_name_equal, folds_ascii_letters_only) {
 
 TEST_F(alias_table_test, add_registers_appends_and_saves_the_name_as_given) {
     start();
-    ASSERT_TRUE(add_alias("/hi", "Hello!"));
-    ASSERT_TRUE(add_alias("/brb", "be right back"));
-    ASSERT_TRUE(add_alias("//x", "slash"));
+    ASSERT_TRUE(done(add_new_alias("/hi", "Hello!")));
+    ASSERT_TRUE(done(add_new_alias("/brb", "be right back")));
+    ASSERT_TRUE(done(add_new_alias("//x", "slash")));
     EXPECT_EQ(table(), (alias_list{{"/hi", "Hello!"}, {"/brb", "be right back"}, {"//x", "slash"}}));
     EXPECT_EQ(registered(), table());
     EXPECT_EQ(read_file_bytes(alias_file()), "/hi\r\nHello!\r\n/brb\r\nbe right back\r\n//x\r\nslash\r\n");
@@ -60,27 +60,28 @@ TEST_F(alias_table_test, add_refuses_what_it_cannot_keep) {
         const char* name;
         const char* expansion;
     } refused[] = {
-        {nullptr, "x"},   {"/x", nullptr},  {"/a\nb", "x"}, {"/a", "x\ny"},
+        {"/a\nb", "x"}, {"/a", "x\ny"},
         {"/a\x1a", "x"},  {"/a", "x\x1a"},  {"/a\r", "x"},  {"/a", "x\r"},
     };
     for (const auto& c : refused) {
-        EXPECT_FALSE(add_alias(c.name, c.expansion));
+        EXPECT_FALSE(done(add_new_alias(c.name, c.expansion)));
     }
     EXPECT_TRUE(table().empty());
     EXPECT_TRUE(registry_host.requests.empty());
     EXPECT_EQ(read_file_bytes(alias_file()), before);
-    EXPECT_TRUE(add_alias("/", "")) << "empty strings read back, so they are kept";
-    EXPECT_TRUE(add_alias("/a\rb", "c")) << "a carriage return inside a line reads back";
-    EXPECT_TRUE(add_alias("/addalias", "x")) << "the table itself makes no test of names";
+    EXPECT_TRUE(done(add_new_alias("/", ""))) << "empty strings read back, so they are kept";
+    EXPECT_TRUE(done(add_new_alias("/a\rb", "c"))) << "a carriage return inside a line reads back";
+    EXPECT_TRUE(done(add_new_alias("/addalias", "x"))) << "the table itself makes no test of names";
 }
 
+// An older alias file can hold one name twice, in two letter cases.
 TEST_F(alias_table_test, a_repeated_name_is_found_and_removed_oldest_first) {
+    write_file_bytes(alias_file(), "/brb\r\nfirst\r\n/BRB\r\nsecond\r\n");
     start();
-    ASSERT_TRUE(add_alias("/brb", "first"));
-    ASSERT_TRUE(add_alias("/BRB", "second"));
+    EXPECT_FALSE(done(add_new_alias("/Brb", "third"))) << "no new alias takes a name that is there";
     EXPECT_EQ(registered().size(), 2u);
     EXPECT_STREQ(find_alias("/brb")->expansion, "first");
-    ASSERT_TRUE(remove_alias("/Brb"));
+    ASSERT_TRUE(done(remove_named_alias("/Brb")));
     EXPECT_EQ(table(), (alias_list{{"/BRB", "second"}}));
     EXPECT_EQ(registered(), table());
     EXPECT_EQ(read_file_bytes(alias_file()), "/BRB\r\nsecond\r\n");
@@ -88,11 +89,11 @@ TEST_F(alias_table_test, a_repeated_name_is_found_and_removed_oldest_first) {
 
 TEST_F(alias_table_test, remove_unregisters_before_release_and_keeps_the_order) {
     start();
-    add_alias("/a", "1");
-    add_alias("/b", "2");
-    add_alias("/c", "3");
+    done(add_new_alias("/a", "1"));
+    done(add_new_alias("/b", "2"));
+    done(add_new_alias("/c", "3"));
     registry_host.requests.clear();
-    ASSERT_TRUE(remove_alias("/b"));
+    ASSERT_TRUE(done(remove_named_alias("/b")));
     ASSERT_EQ(registry_host.requests.size(), 1u);
     EXPECT_EQ(registry_host.requests[0].request, "editAliasUnregister");
     EXPECT_EQ(registry_host.requests[0].name, "/b") << "the record was whole when unregistered";
@@ -103,11 +104,10 @@ TEST_F(alias_table_test, remove_unregisters_before_release_and_keeps_the_order) 
 TEST_F(alias_table_test, a_remove_that_finds_nothing_leaves_the_file_alone) {
     start();
     write_file_bytes(alias_file(), "edited by hand");
-    EXPECT_FALSE(remove_alias("/nope"));
-    EXPECT_FALSE(remove_alias(nullptr));
-    add_alias("/a", "1");
+    EXPECT_FALSE(done(remove_named_alias("/nope")));
+    done(add_new_alias("/a", "1"));
     write_file_bytes(alias_file(), "edited by hand");
-    EXPECT_FALSE(remove_alias("a")) << "without its slash the name is another";
+    EXPECT_FALSE(done(remove_named_alias("a"))) << "without its slash the name is another";
     EXPECT_EQ(read_file_bytes(alias_file()), "edited by hand");
 }
 
@@ -145,9 +145,9 @@ TEST_F(alias_table_test, loaded_records_outlive_the_removal_of_their_neighbours)
     for (int i = 0; i < 3000; ++i) {
         const std::string& name = expected[i].first;
         if (i % 30 == 0) {
-            ASSERT_TRUE(remove_alias(name.c_str()));
+            ASSERT_TRUE(done(remove_named_alias(name.c_str())));
         } else if (i % 70 == 1) {
-            ASSERT_TRUE(replace_alias(name.c_str(), name.c_str(), "replaced"));
+            ASSERT_TRUE(done(put_alias(name.c_str(), "replaced")));
         } else {
             kept.push_back(expected[i]);
         }
@@ -157,7 +157,7 @@ TEST_F(alias_table_test, loaded_records_outlive_the_removal_of_their_neighbours)
             kept.push_back({expected[i].first, "replaced"});
         }
     }
-    ASSERT_TRUE(add_alias("/later", "added after the start"));
+    ASSERT_TRUE(done(add_new_alias("/later", "added after the start")));
     kept.push_back({"/later", "added after the start"});
     EXPECT_EQ(table(), kept);
     EXPECT_EQ(registered(), kept);
@@ -170,8 +170,8 @@ TEST_F(alias_table_test, loaded_records_outlive_the_removal_of_their_neighbours)
 TEST_F(alias_table_test, without_a_table_nothing_happens) {
     EXPECT_FALSE(alias_table_exists());
     EXPECT_EQ(find_alias("/a"), nullptr);
-    EXPECT_FALSE(add_alias("/a", "1"));
-    EXPECT_FALSE(remove_alias("/a"));
+    EXPECT_FALSE(done(add_new_alias("/a", "1")));
+    EXPECT_FALSE(done(remove_named_alias("/a")));
     EXPECT_EQ(alias_count(), 0u);
     EXPECT_EQ(alias_at(0), nullptr);
     clear_aliases();
@@ -181,8 +181,8 @@ TEST_F(alias_table_test, without_a_table_nothing_happens) {
 TEST_F(alias_table_test, without_a_host_the_table_still_works) {
     host_callback = nullptr;
     start();
-    EXPECT_TRUE(add_alias("/a", "1"));
-    EXPECT_TRUE(remove_alias("/a"));
+    EXPECT_TRUE(done(add_new_alias("/a", "1")));
+    EXPECT_TRUE(done(remove_named_alias("/a")));
     EXPECT_TRUE(registry_host.requests.empty());
 }
 
@@ -229,23 +229,21 @@ protected:
 // the one given goes, and the watcher hears of each change once, after the
 // host, before what went is released.
 TEST_F(watched_table_test, given_records_are_taken_out_by_identity_and_heard_of_first) {
+    write_file_bytes(alias_file(), alias_file_of({{"/brb", "be right back"}, {"/BRB", "BE RIGHT BACK"},
+                                                  {"/hi", "hello"}, {"/ty", "thanks"}}));
     start();
-    ASSERT_TRUE(add_alias("/brb", "be right back"));
-    ASSERT_TRUE(add_alias("/BRB", "BE RIGHT BACK"));
-    ASSERT_TRUE(add_alias("/hi", "hello"));
-    ASSERT_TRUE(add_alias("/ty", "thanks"));
     heard.clear();
     const alias_record* loud = alias_at(1);
-    const alias_record* renamed = replace_alias_record(loud, "/loud", "BE RIGHT BACK");
+    const alias_record* renamed = came_record(rename_alias_record(loud, "/loud", "BE RIGHT BACK"));
     ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed, alias_at(3));
     EXPECT_EQ(heard, (std::vector<std::string>{"+/loud -/BRB>/loud"}));
-    EXPECT_EQ(replace_alias_record(loud, "/x", "gone"), nullptr) << "a record the table no longer holds";
+    EXPECT_EQ(came_record(rename_alias_record(loud, "/x", "gone")), nullptr) << "a record the table no longer holds";
     EXPECT_EQ(find_alias("/brb")->expansion, std::string("be right back"));
 
     heard.clear();
     const alias_record* leaving[] = {alias_at(2), alias_at(0), renamed};
-    EXPECT_EQ(remove_alias_records(leaving, 3), 3u);
+    EXPECT_EQ(take_out_alias_records(leaving, 3).went, 3u);
     EXPECT_EQ(heard, (std::vector<std::string>{"-/brb -/ty -/loud"})) << "in table order, in one change";
     EXPECT_EQ(table(), (alias_list{{"/hi", "hello"}}));
     EXPECT_EQ(registered(), table());
@@ -254,7 +252,7 @@ TEST_F(watched_table_test, given_records_are_taken_out_by_identity_and_heard_of_
     EXPECT_NE(find_alias("/HI"), nullptr);
 
     heard.clear();
-    EXPECT_EQ(add_aliases({{"/brb", "back"}, {"/bad", "x\x1a"}, {"/omw", "on my way"}}), 2u);
+    EXPECT_EQ(bring_back_aliases({{"/brb", "back"}, {"/bad", "x\x1a"}, {"/omw", "on my way"}}).came.size(), 2u);
     EXPECT_EQ(table(), (alias_list{{"/hi", "hello"}, {"/brb", "back"}, {"/omw", "on my way"}}));
     EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
     EXPECT_EQ(heard, (std::vector<std::string>{"+/brb +/omw"}));

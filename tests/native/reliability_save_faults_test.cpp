@@ -159,7 +159,7 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(alias_file()), std::string::npos) << warnings[0];
         EXPECT_NE(warnings[0].find("injected fault"), std::string::npos) << "the reason: " << warnings[0];
-        EXPECT_TRUE(alias_file_lags());
+        EXPECT_TRUE(file_lags_table());
         send("/delalias", "/delalias b confirm");
         told();
         EXPECT_EQ(warnings.size(), 1u) << "a later failure of the run warns no more";
@@ -188,7 +188,6 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         EXPECT_EQ(as_left, c.gone_by_the_stop);
         told();
         lost += !as_left && !recovered && warnings.empty();
-        EXPECT_FALSE(alias_file_lags());
         stop();
     }
     unsetenv("TMPDIR");
@@ -197,9 +196,9 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     warnings.clear();
     start(&alias_callback);
     install_file_faults({{"create", 1}, {"create", 3}});
-    add_alias("/x", "1");
-    add_alias("/y", "2");
-    add_alias("/z", "3");
+    done(add_new_alias("/x", "1"));
+    done(add_new_alias("/y", "2"));
+    done(add_new_alias("/z", "3"));
     told();
     EXPECT_EQ(warnings.size(), 2u);
     EXPECT_EQ(lost, 0);
@@ -311,8 +310,8 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         // A save that nothing cuts, for the list of its operations.
         begin_session(state);
         install_file_faults({});
-        ASSERT_TRUE(add_alias("/new", "added"));
-        ASSERT_FALSE(alias_file_lags());
+        ASSERT_TRUE(done(add_new_alias("/new", "added")));
+        ASSERT_FALSE(file_lags_table());
         std::vector<std::string> operations = file_steps_made();
         // The instant after the save, before its box: the save done, the
         // client killed before the user was told.
@@ -338,9 +337,9 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                 int call = std::stoi(operation.substr(operation.find(' ') + 1));
                 install_file_faults(before_box ? std::vector<step_fault_record>{}
                                                : std::vector<step_fault_record>{{step.c_str(), call, kind}});
-                ASSERT_TRUE(add_alias("/new", "added")) << "the table changes all the same";
+                ASSERT_TRUE(done(add_new_alias("/new", "added"))) << "the table changes all the same";
                 std::vector<std::string> shown = told_before;
-                if (!crash && alias_file_lags()) {
+                if (!crash && file_lags_table()) {
                     std::vector<std::string> told = take_told();
                     shown.insert(shown.end(), told.begin(), told.end());
                     ASSERT_FALSE(told.empty());

@@ -9,6 +9,7 @@
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_read.h"
 #include "aliases/alias_store.h"
+#include "aliases/alias_store_life.h"
 #include "aliases/alias_table.h"
 #include "host_api/host_requests.h"
 #include "platform/file_ops.h"
@@ -46,7 +47,6 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file_bytes(alias_file(), old_file);
-        ASSERT_TRUE(create_alias_table(&test_alias_callback));
         if (c.how != starving::pair_refused) {
             starved_ops = platform_file_ops;
             if (c.how == starving::reader_throws) {
@@ -63,9 +63,12 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
                 };
             }
             set_file_ops(&starved_ops);
-            EXPECT_NO_THROW(load_aliases(directory.c_str()));
+            EXPECT_NO_THROW(start_alias_store(directory.c_str(), &test_alias_callback));
             set_file_ops(nullptr);
         } else {
+            // The start by hand, with a table that takes one pair only.
+            unsigned start = begin_alias_store_start();
+            ASSERT_TRUE(create_alias_table(&test_alias_callback));
             refusing_sink_record refusing;
             alias_pair_sink_record sink = {
                 &refusing, [](void* context, const alias_line_pair_record& pair) {
@@ -73,20 +76,21 @@ TEST_F(reliability_unread_file, a_start_that_runs_out_of_memory_reading_keeps_th
                         return false;
                     }
                     // As the start does: in the table, then the host takes it.
-                    alias_record* record = append_alias(pair.name, pair.expansion);
+                    alias_record* record = append_in_place_of(nullptr, pair.name, pair.expansion);
                     if (record) {
                         send_request("editAliasRegister", record);
                     }
                     return record != nullptr;
                 }};
             read_alias_file(directory.c_str(), sink);
+            alias_store_now_running(start);
         }
         EXPECT_EQ(table(), c.loaded);
         std::vector<std::string> told = take_told();
         ASSERT_EQ(told.size(), 1u) << "the start says so at once";
         EXPECT_NE(told[0].find(c.reason), std::string::npos) << told[0];
 
-        EXPECT_TRUE(add_alias("/brb", "be right back"));
+        EXPECT_TRUE(done(add_new_alias("/brb", "be right back")));
         if (c.read_again) {
             EXPECT_EQ(table(), (alias_list{{"/a", "1"}, {"/b", "2"}, {"/brb", "be right back"}}));
             EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));

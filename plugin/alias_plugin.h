@@ -11,6 +11,7 @@ struct alias_plugin_record {
     char* data_directory;
     char* second_string;
     char* third_string;
+    bool broadcast_enabled;    // broadcast_id is the host's, to be disabled by the stop
     bool unload_when_stopped;  // an "unload" came from inside the stop's requests
 };
 

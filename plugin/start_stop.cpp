@@ -49,6 +49,7 @@ void on_start() {
         return;
     }
     alias_plugin.broadcast_id = broadcast_id;
+    alias_plugin.broadcast_enabled = true;
     // Before the read: a file that cannot be read is told once the start is done.
     set_user_notice_presenter(&present_user_notice);
     // Names are compared in the host's code page, whose double-byte
@@ -68,7 +69,11 @@ void on_stop() {
     if (!begin_alias_store_stop()) {
         return;
     }
-    send_broadcast_request("messageBroadcastDisable", alias_plugin.broadcast_id, nullptr);
+    // A stop from inside the start's first requests finds nothing enabled yet.
+    if (alias_plugin.broadcast_enabled) {
+        alias_plugin.broadcast_enabled = false;
+        send_broadcast_request("messageBroadcastDisable", alias_plugin.broadcast_id, nullptr);
+    }
     alias_plugin.broadcast_id = -1;
     // One change of the store: a file the start could not read gets one
     // more try, and so does a change the last save could not keep; then

@@ -17,6 +17,19 @@
 
 namespace {
 
+// A host whose user closes the plug-in while it takes the next alias in:
+// "stop" from inside the first "editAliasRegister" once armed.
+bool stop_at_next_registration = false;
+
+int HOST_CALL stopping_inside_registration(const char* guid, const char* request, void* record) {
+    int answer = serve_request(guid, request, record);
+    if (stop_at_next_registration && std::string(request) == "editAliasRegister") {
+        stop_at_next_registration = false;
+        send_event("stop");
+    }
+    return answer;
+}
+
 const alias_list file_aliases = {
     {"/brb", "be right back"}, {"/hi", "Hello there!"}, {"/sig", "-- me"}, {"/ty", "thank you"}};
 
@@ -180,6 +193,41 @@ TEST_F(prefs_reentrant_host, a_page_change_after_a_hold_at_start_brings_the_file
         window = nullptr;
         EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(c.after));
     }
+}
+
+// A stop from inside the registration of the page's Add: the Add is kept
+// (the stop saves it), nothing stays registered, the page lists nothing,
+// and an Add from the page left open is refused with the true reason,
+// changing nothing.
+TEST_F(prefs_reentrant_host, an_add_after_a_stop_from_inside_a_registration_is_refused) {
+    write_file_bytes(alias_file(), alias_file_of(file_aliases));
+    send_load(directory, &stopping_inside_registration);
+    send_event("start");
+    window = open_preferences_window();
+    ASSERT_NE(window, nullptr);
+    stop_at_next_registration = true;
+    fill_boxes("new", "text");
+    press(IDC_ADD);
+    pump_messages();
+    EXPECT_FALSE(stop_at_next_registration) << "the stop came";
+    alias_list kept = file_aliases;
+    kept.push_back({"/new", "text"});
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(kept));
+    EXPECT_TRUE(registered_aliases().empty());
+    EXPECT_TRUE(listed_rows().empty());
+    EXPECT_TRUE(boxes.take().empty());
+    fill_boxes("late", "text");
+    press(IDC_ADD);
+    pump_messages();
+    std::vector<seen_message_box_record> shown = boxes.take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("not running"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(kept)) << "nothing changed";
+    EXPECT_TRUE(registered_aliases().empty());
+    for (const std::string& fault : stand_in_host.faults) {
+        ADD_FAILURE() << "host saw: " << fault;
+    }
+    stand_in_host.faults.clear();
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ void remove_first_of(const char* name) {
     release_taken_aliases(alias_table_in_service(), taken);
 }
 
+// The first alias of name, when there is one, goes; other comes in at the end.
+void replace_first_of(const char* name, const char* other, const std::string& expansion) {
+    alias_record* old = find_alias(name);
+    if (append_in_place_of(old, other, expansion) && old) {
+        release_taken_aliases(alias_table_in_service(), {old});
+    }
+}
+
 void check_every_name() {
     for (const char* name : names) {
         fuzz_check(find_alias(name) == find_alias_walking(name), "the index finds what the walk finds");
@@ -56,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             remove_first_of(name);
             break;
         case 2:
-            append_in_place_of(find_alias(name), other, expansion);
+            replace_first_of(name, other, expansion);
             break;
         case 3:
             check_every_name();

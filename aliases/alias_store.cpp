@@ -249,7 +249,6 @@ void clear_aliases() {
         catch_up_with_file(caught, waits);
         save_lagging_aliases();
         withdraw_table_from_host(&caught);
-        release_when_store_returns(caught.table, std::move(caught.went));
     }
     clearing = false;
     alias_store_now_stopped();

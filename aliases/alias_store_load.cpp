@@ -43,7 +43,11 @@ static void register_loaded_aliases(unsigned start) {
             send_request("editAliasRegister", const_cast<alias_record*>(alias_at(i)));
         }
         if (alias_store_start_stands(start) && table_watcher_now()) {
-            table_watcher_now()(alias_table_change_record{alias_records(), alias_count(), nullptr, nullptr, 0});
+            try {
+                table_watcher_now()(alias_table_change_record{alias_records(), alias_count(), nullptr, nullptr, 0});
+            } catch (...) {
+                // The page lists the table again before it next draws.
+            }
         }
         return;
     }

@@ -33,6 +33,10 @@ struct release_record {
     std::vector<alias_record*> records;
 };
 std::vector<release_record> to_release;
+// Room in to_release made for changes not yet released: each change makes
+// room for its own before the table changes, so that keeping what went
+// never allocates.
+size_t release_room_promised = 0;
 int store_calls = 0;
 
 void tell_watcher(const alias_record* const* came, size_t came_count, const alias_record* const* went,
@@ -214,10 +218,12 @@ void make_room(told_change_record& told, size_t came, size_t went) {
     told.successors.reserve(told.successors.size() + went);
 }
 
-void make_room_to_wait() {
+void make_room_to_tell() {
     if (active_frame) {
         waiting.reserve(waiting.size() + 1);
     }
+    to_release.reserve(to_release.size() + release_room_promised + 1);
+    ++release_room_promised;
 }
 
 bool table_changed(const told_change_record& told) {
@@ -294,6 +300,7 @@ store_call_record::~store_call_record() {
     }
     std::vector<release_record> releasing;
     releasing.swap(to_release);
+    release_room_promised = 0;
     for (release_record& release : releasing) {
         release_taken_aliases(release.table, release.records);
     }
@@ -304,10 +311,13 @@ void release_when_store_returns(alias_table_record* table, std::vector<alias_rec
     if (records.empty()) {
         return;
     }
+    if (release_room_promised > 0) {
+        --release_room_promised;
+    }
     try {
         to_release.push_back(release_record{table, std::move(records)});
     } catch (...) {
-        // No room to keep them: a record kept for ever is better than one
-        // released while someone may hold it.
+        // No room was made for them: a record kept for ever is better than
+        // one released while someone may hold it.
     }
 }

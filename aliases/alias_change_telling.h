@@ -34,9 +34,10 @@ void note_went(told_change_record& told, alias_record* record, const alias_recor
 // Room for what a change of came records in and went records out notes,
 // made before the table changes, so that noting cannot fail.
 void make_room(told_change_record& told, size_t came, size_t went);
-// Room for a change to wait its turn when another is being told, made
-// before the table changes.
-void make_room_to_wait();
+// Room for a change to wait its turn when another is being told, and to
+// keep what goes until the store returns, made before the table changes:
+// telling never allocates.
+void make_room_to_tell();
 // Whether the host or the watcher has anything to hear of told.
 bool table_changed(const told_change_record& told);
 

@@ -106,7 +106,7 @@ static alias_change_outcome_record change_aliases(make_fn make) noexcept {
             return outcome;
         }
         unsigned start = alias_store_current_start();
-        make_room_to_wait();
+        make_room_to_tell();
         told_change_record told;
         // One budget of waits for the whole change: the read again and the save.
         file_wait_budget_record waits = host_call_wait_budget();

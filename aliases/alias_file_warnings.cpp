@@ -191,7 +191,7 @@ void warn_recovered_at_start(const std::vector<std::string>& parts, const std::s
 
 void warn_saved_to_recovery_file(const std::string& path, const file_failure_record& failure,
                                  const std::string& recovery_path, const file_failure_record& recovery_failure,
-                                 bool with_file) {
+                                 bool with_file, bool without_deleted) {
     tell(
         [&] {
             std::string text =
@@ -203,8 +203,10 @@ void warn_saved_to_recovery_file(const std::string& path, const file_failure_rec
             text += "\n\nThey were written instead to the file\n" + recovery_path;
             if (with_file) {
                 return text + "\nwhich holds every alias: those alias.txt holds now, with your changes over "
-                              "them.\n\nTo bring them back, close the client and put that file in place of "
-                              "alias.txt (keep a copy of the old alias.txt if you want it).";
+                              "them" +
+                       (without_deleted ? std::string(", the aliases you deleted left out") : std::string()) +
+                       ".\n\nTo bring them back, close the client and put that file in place of "
+                       "alias.txt (keep a copy of the old alias.txt if you want it).";
             }
             return text + "\nwhich holds the client's aliases only: alias.txt could not be read to add its "
                           "own.\n\nTo bring them back, close the client and copy the aliases you miss from "

@@ -66,7 +66,8 @@ void warn_recovered_at_start(const std::vector<std::string>& parts, const std::s
 
 // The save at stop failed too: the aliases went to recovery_path instead,
 // or, when recovery_path is empty, nowhere. with_file: the recovery file
-// holds what alias.txt held as well as the session's aliases.
+// holds what alias.txt held as well as the session's aliases; without_deleted:
+// the aliases the session deleted were left out of alias.txt's.
 void warn_saved_to_recovery_file(const std::string& path, const file_failure_record& failure,
                                  const std::string& recovery_path, const file_failure_record& recovery_failure,
-                                 bool with_file);
+                                 bool with_file, bool without_deleted);

@@ -426,8 +426,9 @@ static std::string folded_name(const char* name) {
     return folded;
 }
 
-bool write_recovery_file(const alias_record* const* records, size_t count, std::string* recovery_path,
-                         file_failure_record* failure, bool* with_file, file_wait_budget_record& waits) {
+bool write_recovery_file(const alias_record* const* records, size_t count, const std::vector<std::string>& gone,
+                         std::string* recovery_path, file_failure_record* failure, bool* with_file,
+                         file_wait_budget_record& waits) {
     const file_ops_record* ops = alias_file_state().ops;
     temporary_file_record recovery;
     *with_file = false;
@@ -458,11 +459,15 @@ bool write_recovery_file(const alias_record* const* records, size_t count, std::
         case alias_file_check::unreadable:
             break;
         }
+        // The file's aliases that the session has, or took away, stay out.
         std::unordered_set<std::string> table_names;
         if (!file.pairs.empty()) {
-            table_names.reserve(count);
+            table_names.reserve(count + gone.size());
             for (size_t i = 0; i < count; ++i) {
                 table_names.insert(folded_name(records[i]->name));
+            }
+            for (const std::string& name : gone) {
+                table_names.insert(folded_name(name.c_str()));
             }
         }
         std::vector<alias_record> merged_records;

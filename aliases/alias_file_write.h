@@ -46,10 +46,13 @@ alias_file_check check_alias_file(file_failure_record* failure, file_wait_budget
 // When even the save at stop fails: writes every alias the user has, in the
 // alias file's format, to a new file of its own in the user's folder for
 // temporary files, named in *recovery_path: the aliases alias.txt holds now
-// but for those of a name the count records have, then the records (the
-// order in which a start merges a file it reads late), so that putting it in
-// place of alias.txt loses nothing. *with_file tells whether alias.txt could
+// but for those of a name the count records have or that gone names (the
+// aliases the session took away since its last save that worked), then the
+// records (the order in which a start merges a file it reads late), so that
+// putting it in place of alias.txt loses nothing and brings back nothing
+// the user deleted. *with_file tells whether alias.txt could
 // be read for it. When there is no alias at all, no file is made and
 // *recovery_path stays empty. False, with what failed, when that fails too.
-bool write_recovery_file(const alias_record* const* records, size_t count, std::string* recovery_path,
-                         file_failure_record* failure, bool* with_file, file_wait_budget_record& waits);
+bool write_recovery_file(const alias_record* const* records, size_t count, const std::vector<std::string>& gone,
+                         std::string* recovery_path, file_failure_record* failure, bool* with_file,
+                         file_wait_budget_record& waits);

@@ -10,12 +10,26 @@ namespace {
 bool file_lags = false;
 // A change is in the table, not yet saved.
 bool change_unsaved = false;
+// What the session took away since the last save that worked.
+std::vector<std::string> gone_names;
 
 }  // namespace
 
 void forget_save_lag() {
     file_lags = false;
     change_unsaved = false;
+    gone_names.clear();
+}
+
+void note_name_gone(const char* name) noexcept {
+    try {
+        gone_names.emplace_back(name);
+    } catch (...) {
+    }
+}
+
+const std::vector<std::string>& names_gone_since_save() {
+    return gone_names;
 }
 
 void note_change_unsaved() {
@@ -39,6 +53,9 @@ bool save_table(file_wait_budget_record& waits, file_failure_record* failure) {
         warn_save_failed(alias_file_path(), failed);
     }
     file_lags = !written;
+    if (written) {
+        gone_names.clear();
+    }
     if (failure) {
         *failure = failed;
     }

@@ -4,6 +4,9 @@
 // save that works ends the run. The stop's last save looks here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "aliases/alias_file.h"
 #include "platform/file_wait.h"
 
@@ -15,6 +18,15 @@ void note_change_unsaved();
 // Whether the table holds what the file lacks: the last save failed, or a
 // change was made since it.
 bool table_ahead_of_file();
+
+// An alias of that name went from the table, and none of the name took its
+// place: the stop's recovery file leaves it out of alias.txt's aliases too,
+// until a save that works. Never throws: without memory the name is not
+// kept, and the recovery file may bring it back.
+void note_name_gone(const char* name) noexcept;
+// The names of the aliases the session took away since the last save that
+// worked, as they were given.
+const std::vector<std::string>& names_gone_since_save();
 
 // Writes the whole table (write_alias_file). False when it failed, with
 // what failed in *failure when asked: the file lags until a later save

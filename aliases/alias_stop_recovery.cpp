@@ -1,6 +1,7 @@
 #include "aliases/alias_stop_recovery.h"
 
 #include <string>
+#include <vector>
 
 #include "aliases/alias_file.h"
 #include "aliases/alias_file_warnings.h"
@@ -22,10 +23,12 @@ void save_lagging_aliases() {
     file_failure_record recovery_failure;
     bool with_file = false;
     file_wait_budget_record waits = host_call_wait_budget();
-    bool written = write_recovery_file(alias_records(), alias_count(), &recovery_path, &recovery_failure,
+    const std::vector<std::string>& gone = names_gone_since_save();
+    bool written = write_recovery_file(alias_records(), alias_count(), gone, &recovery_path, &recovery_failure,
                                        &with_file, waits);
     if (written && recovery_path.empty()) {
         return;  // no alias at all: nothing to keep, and the failure was told
     }
-    warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure, with_file);
+    warn_saved_to_recovery_file(alias_file_path(), failure, recovery_path, recovery_failure, with_file,
+                                !gone.empty());
 }

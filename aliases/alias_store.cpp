@@ -11,6 +11,7 @@
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_read.h"
 #include "aliases/alias_late_merge.h"
+#include "aliases/alias_record.h"
 #include "aliases/alias_save_lag.h"
 #include "aliases/alias_store_life.h"
 #include "aliases/alias_stop_recovery.h"
@@ -75,6 +76,17 @@ static void add_several(const alias_pairs& aliases, told_change_record& told, al
     }
 }
 
+// The names that went with none of the name in their place (a removal, or
+// the old name of a rename), for the stop's recovery file.
+static void note_names_gone(const told_change_record& told) {
+    for (size_t i = 0; i < told.went.size(); ++i) {
+        const alias_record* successor = i < told.successors.size() ? told.successors[i] : nullptr;
+        if (!successor || !alias_name_equal(successor->name, told.went[i]->name)) {
+            note_name_gone(told.went[i]->name);
+        }
+    }
+}
+
 // Of what came, what the table still holds: a change made from inside a
 // call out of this one may have taken a record out again.
 static void keep_came_in_table(alias_change_outcome_record& outcome) {
@@ -121,6 +133,7 @@ static alias_change_outcome_record change_aliases(make_fn make) noexcept {
         bool changed = !outcome.came.empty() || outcome.went > 0;
         if (changed) {
             note_change_unsaved();
+            note_names_gone(told);
         }
         unsigned long handed = changes_handed();
         if (table_changed(told)) {

@@ -210,6 +210,54 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
                   "one warning for the run; the next start has the old file");
 }
 
+// Another program changed alias.txt while the session's saves failed, and
+// the session had deleted an alias alias.txt still holds: the stop's
+// recovery file holds the file's aliases with the session's changes over
+// them, the deleted alias left out too, and its box says so.
+TEST_F(reliability_save_faults, the_recovery_file_leaves_out_what_the_session_deleted) {
+    char folder[] = "/tmp/alias-recovery-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string temporary_folder = std::string(folder) + "/";
+    ASSERT_EQ(setenv("TMPDIR", folder, 1), 0);
+    const struct {
+        const char* what;
+        const char* line;
+        alias_list recovered;
+    } cases[] = {
+        {"a deleted alias", "/delalias hi confirm", {{"/b1", "x"}, {"/brb", "2"}}},
+        {"a renamed alias's old name", nullptr, {{"/b1", "x"}, {"/brb", "2"}, {"/hey", "1"}}},
+        {"a new text keeps the name", "/edalias hi one", {{"/b1", "x"}, {"/brb", "2"}, {"/hi", "one"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(alias_file(), "/hi\r\n1\r\n/brb\r\n2\r\n");
+        start(&alias_callback);
+        install_file_faults({{"replace", every_call}});
+        if (c.line) {
+            send(c.line[1] == 'd' ? "/delalias" : "/edalias", c.line);
+        } else {
+            EXPECT_TRUE(done(rename_alias_record(find_alias("/hi"), "/hey", "1")));
+        }
+        take_told();
+        // Another client's save, with /hi as it was.
+        write_file_bytes(alias_file(), "/hi\r\n1\r\n/b1\r\nx\r\n/brb\r\n2\r\n");
+        stop();
+        set_file_ops(nullptr);
+        std::vector<std::string> told = take_told();
+        ASSERT_EQ(told.size(), 1u);
+        size_t named = told[0].find(temporary_folder + "aliases-recovered-");
+        ASSERT_NE(named, std::string::npos) << told[0];
+        std::string recovery = told[0].substr(named, told[0].find('\n', named) - named);
+        EXPECT_EQ(read_file_bytes(recovery), alias_file_of(c.recovered));
+        EXPECT_EQ(told[0].find("the aliases you deleted left out") != std::string::npos,
+                  std::string(c.what) != "a new text keeps the name")
+            << told[0];
+        std::remove(recovery.c_str());
+    }
+    unsetenv("TMPDIR");
+    rmdir(folder);
+}
+
 // Three long aliases make a save of two writes.
 alias_list base_table() {
     alias_list table;

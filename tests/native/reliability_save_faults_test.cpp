@@ -45,6 +45,23 @@ protected:
     std::string buffer;
 };
 
+// A folder for temporary files of the test's own (TMPDIR), where the stop's
+// recovery file goes; it is gone again with the record.
+struct temporary_folder_record {
+    temporary_folder_record() {
+        char pattern[] = "/tmp/alias-recovery-test-XXXXXX";
+        EXPECT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        EXPECT_EQ(setenv("TMPDIR", folder.c_str(), 1), 0);
+    }
+    ~temporary_folder_record() {
+        unsetenv("TMPDIR");
+        rmdir(folder.c_str());
+    }
+    std::string path() const { return folder + "/"; }
+    std::string folder;
+};
+
 struct command_case {
     const char* command;
     const char* line;
@@ -125,10 +142,8 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
 // warn no more; a save that succeeds ends the run.
 TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     const std::string old_file = "/a\r\n1\r\n/b\r\n2\r\n";
-    char folder[] = "/tmp/alias-recovery-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string temporary_folder = std::string(folder) + "/";
-    ASSERT_EQ(setenv("TMPDIR", folder, 1), 0);
+    temporary_folder_record temporary;
+    const std::string temporary_folder = temporary.path();
     const struct {
         const char* what;
         std::vector<step_fault_record> faults;
@@ -190,8 +205,6 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         lost += !as_left && !recovered && warnings.empty();
         stop();
     }
-    unsetenv("TMPDIR");
-    rmdir(folder);
     // A save that succeeds ends the run: the next failure warns again.
     warnings.clear();
     start(&alias_callback);
@@ -215,10 +228,8 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
 // recovery file holds the file's aliases with the session's changes over
 // them, the deleted alias left out too, and its box says so.
 TEST_F(reliability_save_faults, the_recovery_file_leaves_out_what_the_session_deleted) {
-    char folder[] = "/tmp/alias-recovery-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string temporary_folder = std::string(folder) + "/";
-    ASSERT_EQ(setenv("TMPDIR", folder, 1), 0);
+    temporary_folder_record temporary;
+    const std::string temporary_folder = temporary.path();
     const struct {
         const char* what;
         const char* line;
@@ -254,8 +265,6 @@ TEST_F(reliability_save_faults, the_recovery_file_leaves_out_what_the_session_de
             << told[0];
         std::remove(recovery.c_str());
     }
-    unsetenv("TMPDIR");
-    rmdir(folder);
 }
 
 // Three long aliases make a save of two writes.

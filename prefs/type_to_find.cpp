@@ -1,0 +1,30 @@
+#include "prefs/type_to_find.h"
+
+#include <string>
+
+#include "prefs/page_rows.h"
+#include "prefs/unicode_boxes.h"
+
+// A search by the start of a name, which is what typing asks; any other
+// finds nothing.
+static bool by_name(UINT flags) {
+    return (flags & LVFI_PARTIAL) != 0;
+}
+
+LRESULT answer_find_request(const NMLVFINDITEMA* request) {
+    if (!request || !by_name(request->lvfi.flags) || !request->lvfi.psz) {
+        return -1;
+    }
+    return find_typed_row(request->lvfi.psz, request->iStart, (request->lvfi.flags & LVFI_WRAP) != 0);
+}
+
+LRESULT answer_find_request(const NMLVFINDITEMW* request) {
+    if (!request || !by_name(request->lvfi.flags) || !request->lvfi.psz) {
+        return -1;
+    }
+    ansi_box_text_record typed = narrow_to_code_page(request->lvfi.psz);
+    if (typed.lacking) {
+        return -1;
+    }
+    return find_typed_row(typed.text, request->iStart, (request->lvfi.flags & LVFI_WRAP) != 0);
+}

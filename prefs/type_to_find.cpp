@@ -3,7 +3,7 @@
 #include <string>
 
 #include "prefs/page_rows.h"
-#include "prefs/unicode_boxes.h"
+#include "prefs/code_page_text.h"
 
 // A search by the start of a name, which is what typing asks; any other
 // finds nothing.

@@ -302,11 +302,22 @@ std::vector<const alias_record*> highlighted_records() {
 
 const alias_record* first_highlighted_record() {
     catch_up_list();
-    if (!page_state.list_window) {
+    HWND list = page_state.list_window;
+    if (!list) {
         return nullptr;
     }
-    return row_record(static_cast<int>(
-        SendMessageA(page_state.list_window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
+    // The list walks its rows from the top to find a highlighted one (at
+    // 100,000 rows, tens of milliseconds): not for none, nor for the one
+    // row that the keys or the mouse just highlighted, which is the mark.
+    int count = static_cast<int>(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0));
+    if (count == 0) {
+        return nullptr;
+    }
+    int mark = static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0));
+    if (count == 1 && mark != -1 && (SendMessageA(list, LVM_GETITEMSTATE, mark, LVIS_SELECTED) & LVIS_SELECTED)) {
+        return row_record(mark);
+    }
+    return row_record(static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
 }
 
 int highlighted_count() {
@@ -401,6 +412,34 @@ const alias_record* record_after_highlight() {
 void focus_last_row() {
     catch_up_list();
     focus_record_row(row_record(row_count() - 1));
+}
+
+void move_highlight_to(int row) {
+    catch_up_list();
+    HWND list = page_state.list_window;
+    if (!list || row < 0 || row >= row_count()) {
+        return;
+    }
+    // A few highlighted rows are taken off one by one.
+    constexpr int few = 64;
+    int count = highlighted_count();
+    if (count > few) {
+        set_row_state(-1, 0, LVIS_SELECTED);
+    } else {
+        for (int other = -1; count > 0; --count) {
+            other = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(other), LVNI_SELECTED));
+            if (other == -1) {
+                break;
+            }
+            if (other != row) {
+                set_row_state(other, 0, LVIS_SELECTED);
+                other = -1;  // the walk starts again: that row is no longer highlighted
+            }
+        }
+    }
+    set_row_state(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessageA(list, LVM_SETSELECTIONMARK, 0, row);
+    SendMessageA(list, LVM_ENSUREVISIBLE, row, FALSE);
 }
 
 int find_typed_row(const std::string& typed, int start, bool wrap) {

@@ -50,6 +50,13 @@ const alias_record* record_after_highlight();
 // Gives the last row the focus mark and scrolls it into view.
 void focus_last_row();
 
+// The row alone highlighted, with the focus mark, in view, as the list's
+// own keys move it; the boxes follow, as for the keys. Where few rows are
+// highlighted, their highlight is taken off row by row: the list view of
+// Wine takes every row's state in turn to take it off all (50 ms at
+// 100,000 rows).
+void move_highlight_to(int row);
+
 // Type-to-find: the first row from start down, in the order shown, whose
 // name begins with the typed text (name_begins_with_typed), going on from
 // the top when wrap is set; -1 for none.

@@ -87,7 +87,8 @@ void open_preferences(const host_options_record& options) {
 struct terminal_session_record {
     const host_options_record* options = nullptr;
     HWND window = nullptr;  // the preferences window, while it is open
-    bool over = false;
+    bool over = false;       // :quit
+    bool input_ended = false;  // the session ends once the window, if open, is closed
 };
 
 terminal_session_record session;
@@ -106,7 +107,11 @@ void take_one_line(const terminal_line_record& line) {
         }
         text = narrowed.text;
     }
-    if (line.end || text == ":quit") {
+    if (line.end) {
+        session.input_ended = true;
+        return;
+    }
+    if (text == ":quit") {
         // Ends the thread's loop, and a box's loop it may come through
         // first, which hands the quit on.
         session.over = true;
@@ -156,8 +161,16 @@ void run_terminal(const host_options_record& options) {
         std::fputs("cannot read the terminal\n", stderr);
         return;
     }
-    MSG message;
-    while (!session.over && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // Asked again at least every 100 ms: the window's close may post nothing.
+    while (!session.over && !(session.input_ended && !IsWindow(session.window))) {
+        MSG message;
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            break;
+        }
         if (preferences_window_message(session.window, message)) {
             continue;
         }

@@ -34,6 +34,13 @@ bool hand_over(terminal_line_record* line) {
     return true;
 }
 
+DWORD hand_over_end() {
+    auto* end = new terminal_line_record;
+    end->end = true;
+    hand_over(end);
+    return 0;
+}
+
 // A console in line mode answers once Enter is pressed, with what was typed
 // and its CR LF, in pieces as large as the buffer; Ctrl+Z at the start of a
 // line, or a read that fails, ends the input.
@@ -60,10 +67,7 @@ DWORD WINAPI read_console(void*) {
             }
         }
     }
-    auto* end = new terminal_line_record;
-    end->end = true;
-    hand_over(end);
-    return 0;
+    return hand_over_end();
 }
 
 // A pipe or a file: its bytes, as a script's.
@@ -79,10 +83,7 @@ DWORD WINAPI read_pipe(void*) {
             return 0;
         }
     }
-    auto* end = new terminal_line_record;
-    end->end = true;
-    hand_over(end);
-    return 0;
+    return hand_over_end();
 }
 
 }  // namespace

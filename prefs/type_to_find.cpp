@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "prefs/page_rows.h"
 #include "prefs/code_page_text.h"
+#include "prefs/page_rows.h"
 
 // A search by the start of a name, which is what typing asks; any other
 // finds nothing.

@@ -1152,7 +1152,23 @@ TEST_F(prefs_dialog, a_label_edit_begun_by_the_list_view_refuses_what_the_code_p
              SetFocus(page_list());
              SendMessageA(page_list(), LVM_EDITLABELA, 1, 0);
          }},
-        {"a slow second click on the highlighted row", [] { click_highlighted_row(1); }},
+        {"a slow second click on the highlighted row",
+         [] {
+             // The list opens the label only while it keeps the focus from
+             // the click to its timer: another program's window that takes
+             // the activation meanwhile (the page tests run side by side on
+             // one desktop) takes it, and the user clicks again.
+             for (int attempt = 0; attempt < 5; ++attempt) {
+                 int mark = activation_mark();
+                 SetActiveWindow(GetAncestor(page_window(), GA_ROOT));
+                 click_highlighted_row(1);
+                 if (wait_briefly([] { return label_editor() != nullptr; }, 4 * GetDoubleClickTime() + 2000) ||
+                     activation_mark() == mark) {
+                     return;
+                 }
+                 std::printf("(clicked again: another program took the activation)\n");
+             }
+         }},
     };
     struct {
         std::wstring typed;

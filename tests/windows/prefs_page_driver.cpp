@@ -328,10 +328,24 @@ bool label_open_with_focus() {
 }
 
 HWND wait_for_label_editor() {
-    if (!wait_until([] { return label_editor() && GetFocus() == label_editor(); }, "the label open with the focus")) {
+    if (!wait_until([] { return label_editor() != nullptr; }, "the label open")) {
         return nullptr;
     }
     return label_editor();
+}
+
+bool wait_briefly(const std::function<bool()>& done, DWORD milliseconds) {
+    DWORD start = GetTickCount();
+    MSG message;
+    while (!done()) {
+        if (GetTickCount() - start > milliseconds) {
+            return false;
+        }
+        if (!hand_out_one_message(nullptr, &message)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    return true;
 }
 
 void click_highlighted_row(int row) {

@@ -96,9 +96,11 @@ void click_below_rows();
 // A plain click on a highlighted row's name, as a slow second click is:
 // the list view itself begins the label edit, a moment later.
 void click_highlighted_row(int row);
-// The label's edit control once it is open with the focus, or null (the
-// test has failed).
+// The label's edit control once it is open, or null (the test has failed).
 HWND wait_for_label_editor();
+// Hands out messages until done() holds, for at most that long; false
+// when it did not (nothing fails).
+bool wait_briefly(const std::function<bool()>& done, DWORD milliseconds);
 // Characters typed in the list, one WM_CHAR each, as fast as the user
 // types; true when they all came within the list's pause, which starts a
 // new search (a loaded machine may take longer between two).

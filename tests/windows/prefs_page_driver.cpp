@@ -353,7 +353,12 @@ void click_highlighted_row(int row) {
     label.left = LVIR_LABEL;
     ASSERT_TRUE(SendMessageA(page_list(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label))) << row;
     SetFocus(page_list());
-    click_at(page_list(), (label.left + label.right) / 2, (label.top + label.bottom) / 2, 0);
+    // The list follows the pointer itself between the press and the release.
+    POINT at = {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    POINT on_screen = at;
+    ClientToScreen(page_list(), &on_screen);
+    SetCursorPos(on_screen.x, on_screen.y);
+    click_at(page_list(), at.x, at.y, 0);
 }
 
 // The list view's pause: a second character within it goes on with the

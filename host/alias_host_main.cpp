@@ -97,6 +97,10 @@ terminal_session_record session;
 // refused with the plug-in's own words where the code page lacks a
 // character (never sent as "?").
 void take_one_line(const terminal_line_record& line) {
+    if (line.end) {
+        session.input_ended = true;
+        return;
+    }
     std::string text = line.bytes;
     if (line.typed) {
         ansi_box_text_record narrowed = narrow_to_code_page(line.text);
@@ -106,10 +110,6 @@ void take_one_line(const terminal_line_record& line) {
             return;
         }
         text = narrowed.text;
-    }
-    if (line.end) {
-        session.input_ended = true;
-        return;
     }
     if (text == ":quit") {
         // Ends the thread's loop, and a box's loop it may come through

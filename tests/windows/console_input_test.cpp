@@ -106,32 +106,12 @@ std::string shown_text(const std::wstring& screen) {
     return shown;
 }
 
-struct found_window_record {
-    DWORD process;
-    HWND window;
-};
-
-BOOL CALLBACK note_preferences_window(HWND window, LPARAM found) {
-    auto* wanted = reinterpret_cast<found_window_record*>(found);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char title[32] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (process == wanted->process && std::string(title) == "Preferences" && IsWindowVisible(window)) {
-        wanted->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The preferences window of that process, once it is shown; null when it
 // did not come within the deadline.
 HWND wait_for_preferences_window(DWORD process) {
     for (int waited = 0; waited < 30000; waited += 50) {
-        found_window_record found = {process, nullptr};
-        EnumWindows(note_preferences_window, reinterpret_cast<LPARAM>(&found));
-        if (found.window) {
-            return found.window;
+        if (HWND window = find_preferences_window(process)) {
+            return window;
         }
         Sleep(50);
     }

@@ -422,18 +422,13 @@ void move_highlight_to(int row) {
     }
     // A few highlighted rows are taken off one by one.
     constexpr int few = 64;
-    int count = highlighted_count();
-    if (count > few) {
+    if (highlighted_count() > few) {
         set_row_state(-1, 0, LVIS_SELECTED);
     } else {
-        for (int other = -1; count > 0; --count) {
-            other = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(other), LVNI_SELECTED));
-            if (other == -1) {
-                break;
-            }
+        for (int other = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+             other != -1; other = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, other, LVNI_SELECTED))) {
             if (other != row) {
                 set_row_state(other, 0, LVIS_SELECTED);
-                other = -1;  // the walk starts again: that row is no longer highlighted
             }
         }
     }

@@ -26,8 +26,11 @@ PAGE_COUNTS = (100, 100000)
 # The user's steps on the shown page, each to the list drawn again.
 PAGE_STEPS = (("page_sort_name_s", "sort by name"), ("page_reverse_s", "the order turned round"),
               ("page_sort_expansion_s", "sort by expansion"), ("page_end_s", "End"), ("page_home_s", "Home"),
+              ("page_find_key_s", "a type-to-find key"),
               ("page_undo_all_s", "Ctrl+Z after removing every alias"))
 PAGE_LIMIT_S = 0.1
+# A key typed to find a row is one of many typed in a row: its own limit.
+PAGE_STEP_LIMITS_S = {"page_find_key_s": 0.03}
 
 
 def read_windows(path, platform="windows"):
@@ -59,7 +62,8 @@ def read_windows(path, platform="windows"):
             f[figure[:-2] + "_without_registry_s"] = {r: whole[r] - part[r] for r in whole.keys() & part.keys()}
         # The page's figures against its limit, as ratios like the others.
         for figure in ("page_first_s", "page_again_s") + tuple(name for name, _ in PAGE_STEPS):
-            f[figure + "_over_limit"] = {r: v / PAGE_LIMIT_S for r, v in f.get(figure, {}).items()}
+            limit = PAGE_STEP_LIMITS_S.get(figure, PAGE_LIMIT_S)
+            f[figure + "_over_limit"] = {r: v / limit for r, v in f.get(figure, {}).items()}
     return figures
 
 
@@ -312,7 +316,8 @@ def goal_rows(run, plot_made, compared=None):
                          f"{time_text(med(count, 'page_again_s'))}"))
         for figure, what in PAGE_STEPS:
             if run.series(S, count, figure):
-                rows.append(("3", f"page at {count:,}, {what} / 100 ms",
+                limit_ms = round(PAGE_STEP_LIMITS_S.get(figure, PAGE_LIMIT_S) * 1000)
+                rows.append(("3", f"page at {count:,}, {what} / {limit_ms} ms",
                              list(run.series(S, count, figure + "_over_limit").values()), 1.0,
                              f"{what} at {count:,}: {time_text(med(count, figure))} to the list drawn again"))
     for figure, what, registry in (("start_s", "start", "start_registry_s"),

@@ -32,6 +32,12 @@ static void refuse(const std::string& why) {
     post_user_notice(notice_kind::warning, why, "The command was refused.");
 }
 
+// A command to type is never broken across two lines of the box, which
+// wraps its text at a width of its own: it has a line of its own.
+static std::string then_type(const std::string& sentence, const std::string& command) {
+    return sentence + "\n" + command;
+}
+
 // 40000 as "40,000".
 static std::string grouped_number(size_t number) {
     std::string digits = std::to_string(number);
@@ -50,7 +56,8 @@ static std::string bare_name(const std::string& name) {
 // name and a text, a name that may be an alias's. True when they pass.
 static bool check_new_alias(const management_arguments_record& arguments) {
     if (!arguments.complete) {
-        refuse(std::string(arguments.command) + " needs a name and a text: " + arguments.command + " NAME TEXT");
+        refuse(then_type(std::string(arguments.command) + " needs a name and a text:",
+                         std::string(arguments.command) + " NAME TEXT"));
         return false;
     }
     name_refusal refusal = alias_name_refusal(arguments.name);
@@ -67,8 +74,8 @@ static void refuse_change(const management_arguments_record& arguments, const al
     case alias_change_refusal::none:
         return;
     case alias_change_refusal::name_taken:
-        refuse(stored_alias_refusal_reason(outcome, arguments.name) + " To give it a new text: /edalias " +
-               bare_name(outcome.holder_name) + " TEXT");
+        refuse(then_type(stored_alias_refusal_reason(outcome, arguments.name) + " To give it a new text:",
+                         "/edalias " + bare_name(outcome.holder_name) + " TEXT"));
         return;
     case alias_change_refusal::name_not_storable:
     case alias_change_refusal::text_not_storable:
@@ -100,11 +107,11 @@ static void add_alias_command(const management_arguments_record& arguments) {
 // file) can still be deleted; the name spelt exactly is the command's.
 static void delete_alias_command(const management_arguments_record& arguments) {
     if (arguments.name.empty()) {
-        refuse("/delalias needs a name and the word confirm: /delalias NAME confirm");
+        refuse(then_type("/delalias needs a name and the word confirm:", "/delalias NAME confirm"));
         return;
     }
     if (arguments.rest != "confirm") {
-        refuse("Nothing was deleted: type /delalias " + bare_name(arguments.name) + " confirm");
+        refuse(then_type("Nothing was deleted: type", "/delalias " + bare_name(arguments.name) + " confirm"));
         return;
     }
     if (is_exact_command_name(arguments.name.c_str())) {

@@ -3,6 +3,7 @@
 // the messaging client would.
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
 #include "host/stand_in_host.h"
+#include "prefs/code_page_text.h"
 
 namespace {
 
@@ -76,6 +78,108 @@ void open_preferences(const host_options_record& options) {
         return;
     }
     run_preferences_window();
+}
+
+// The terminal's session: the host's thread runs the preferences window,
+// when it is open, and takes each line as it comes from the terminal's
+// thread, so that a command typed while the window is open shows on its
+// page at once.
+struct terminal_session_record {
+    const host_options_record* options = nullptr;
+    HWND window = nullptr;  // the preferences window, while it is open
+    bool over = false;       // :quit
+    bool input_ended = false;  // the session ends once the window, if open, is closed
+};
+
+terminal_session_record session;
+
+// A line typed at a console, as the client takes it: in the ANSI code page,
+// refused with the plug-in's own words where the code page lacks a
+// character (never sent as "?").
+void take_one_line(const terminal_line_record& line) {
+    if (line.end) {
+        session.input_ended = true;
+        return;
+    }
+    std::string text = line.bytes;
+    if (line.typed) {
+        ansi_box_text_record narrowed = narrow_to_code_page(line.text);
+        if (narrowed.lacking) {
+            std::printf("not sent: %s\n", lacking_character_reason("line", narrowed.lacking).c_str());
+            std::fflush(stdout);
+            return;
+        }
+        text = narrowed.text;
+    }
+    if (text == ":quit") {
+        // Ends the thread's loop, and a box's loop it may come through
+        // first, which hands the quit on.
+        session.over = true;
+        PostQuitMessage(0);
+        return;
+    }
+    if (text == ":prefs") {
+        if (IsWindow(session.window)) {
+            SetForegroundWindow(session.window);
+        } else if (session.options->no_desktop) {
+            open_preferences(*session.options);
+        } else {
+            session.window = open_preferences_window();
+        }
+    } else if (!text.empty()) {
+        report(text);
+    }
+}
+
+// One line at a time, as a client's message window takes them: a line that
+// comes through the loop of a box the one before it shows (its OK not yet
+// pressed) waits for that line to be done.
+void take_terminal_line(const terminal_line_record& line) {
+    static std::deque<terminal_line_record> waiting;
+    static bool taking = false;
+    waiting.push_back(line);
+    if (taking) {
+        return;
+    }
+    taking = true;
+    while (!waiting.empty() && !session.over) {
+        terminal_line_record next = waiting.front();
+        waiting.pop_front();
+        take_one_line(next);
+    }
+    taking = false;
+}
+
+void run_terminal(const host_options_record& options) {
+    session.options = &options;
+    if (options.prefs && !options.no_desktop) {
+        session.window = open_preferences_window();
+    } else if (options.prefs) {
+        open_preferences(options);
+    }
+    if (!start_terminal_reader(take_terminal_line)) {
+        std::fputs("cannot read the terminal\n", stderr);
+        return;
+    }
+    // Asked again at least every 100 ms: the window's close may post nothing.
+    while (!session.over && !(session.input_ended && !IsWindow(session.window))) {
+        MSG message;
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            break;
+        }
+        if (preferences_window_message(session.window, message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (IsWindow(session.window)) {
+        close_preferences_window(session.window);
+    }
 }
 
 void run_lines(std::istream& input, bool echo, const host_options_record& options) {
@@ -143,15 +247,13 @@ int main(int argc, char** argv) {
     send_load(directory);
     send_event("start");
     ansi_console_output console_output;
-    if (options.prefs) {
-        open_preferences(options);
-    }
     if (options.script.empty()) {
         std::fputs("Type a line to send it; :prefs opens the preferences window, :quit ends.\n", stderr);
-        console_input_stream console;
-        run_lines(console_input_stream::is_console() ? static_cast<std::istream&>(console) : std::cin, false,
-                  options);
+        run_terminal(options);
     } else {
+        if (options.prefs) {
+            open_preferences(options);
+        }
         std::ifstream script(options.script, std::ios::binary);
         if (!script) {
             std::fprintf(stderr, "cannot read %s\n", options.script.c_str());

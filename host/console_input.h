@@ -1,38 +1,34 @@
-// Lines typed at the stand-in host's console, as a Windows client gets them:
-// the keyboard's text in the ANSI code page, the one the plug-in's strings
-// and alias.txt are in, not in the console's own (DOS) code page. What the
+// Lines typed at the stand-in host's terminal, read on a thread of their
+// own, so that the host's thread, which runs the preferences window, is
+// never held by the keyboard: each line is handed to that thread as a
+// message to a window of its, which the loop it runs then (the window's,
+// a message box's) hands out. At a console the keys are read as Unicode,
+// so that the host can tell a character the ANSI code page lacks; what the
 // host prints in the ANSI code page is shown right on the console too.
 #pragma once
 
 #include <windows.h>
 
-#include <istream>
-#include <streambuf>
 #include <string>
 
-// Reads the console with ReadConsoleW and hands out its text converted with
-// WideCharToMultiByte(CP_ACP). Works only where standard input is a console.
-class console_input_buffer : public std::streambuf {
-public:
-    console_input_buffer();
-
-protected:
-    int_type underflow() override;
-
-private:
-    HANDLE input_;
-    std::string text_;
+struct terminal_line_record {
+    bool end = false;     // the end of input (Ctrl+Z at a console, or of a pipe)
+    bool typed = false;   // read from a console: text holds it
+    std::wstring text;    // as typed, without its line end
+    std::string bytes;    // from a pipe or a file: its bytes, taken as ANSI text
 };
 
-// A stream of the console's lines; is_console() says whether there is one.
-class console_input_stream : public std::istream {
-public:
-    console_input_stream();
-    static bool is_console();
+// Called on the thread that started the reader, once for each line, then
+// once with end set.
+typedef void (*terminal_line_fn)(const terminal_line_record& line);
 
-private:
-    console_input_buffer buffer_;
-};
+// Starts reading standard input on a thread of its own; the lines come to
+// handle through the calling thread's message loop. The thread is left to
+// end with the process (it may be waiting for a key).
+bool start_terminal_reader(terminal_line_fn handle);
+
+// True when standard input is a console.
+bool input_is_console();
 
 // While it lives, the console shows the bytes the host prints as ANSI text;
 // the console's own output code page comes back afterwards.

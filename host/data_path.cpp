@@ -14,10 +14,16 @@ static std::vector<size_t> separators(const std::string& path, UINT code_page) {
 
 std::string as_directory(const std::string& path, UINT code_page) {
     std::vector<size_t> found = separators(path, code_page);
-    if (path.empty() || found.empty() || found.back() != path.size() - 1) {
-        return path + '\\';
+    // One kind of separator, as Windows writes paths: "Z:/big" is
+    // "Z:\big\", and the host says so.
+    std::string directory = path;
+    for (size_t at : found) {
+        directory[at] = '\\';
     }
-    return path;
+    if (path.empty() || found.empty() || found.back() != path.size() - 1) {
+        directory += '\\';
+    }
+    return directory;
 }
 
 std::vector<std::string> folders_on_the_way(const std::string& path, UINT code_page) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// The path ended with a separator, as the plug-in expects its folder.
+// The path ended with a separator, as the plug-in expects its folder, each
+// of its separators a backslash.
 std::string as_directory(const std::string& path, UINT code_page = CP_ACP);
 
 // Each folder on the way to the last separator's, shortest first: the path

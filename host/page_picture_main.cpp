@@ -9,14 +9,20 @@
 //                    cuts its text
 //   rename:TEXT      F2 in the list, TEXT typed in the label and Enter; a box
 //                    that refuses the name is answered OK
-// then it writes where the window's client area and the tip (0x0+0+0 for
-// none) are on the screen into READY_FILE and keeps the window up for the
-// seconds given.
+//   type:TEXT        TEXT typed in the list, which finds the row whose name
+//                    begins with it
+//   question         Remove, with several rows highlighted: the question it
+//                    asks stays up (the last step)
+// then it writes where the window's client area (with the question's box,
+// when one is up), the tip and the question's box (each 0x0+0+0 for none)
+// are on the screen into READY_FILE and keeps the window up for the seconds
+// given.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "host/message_box_watcher.h"
@@ -78,6 +84,60 @@ void click_header(int column) {
     click_at(header, {item.left + 20, (item.top + item.bottom) / 2}, 0);
 }
 
+struct picture_record {
+    HWND window = nullptr;
+    const char* ready_file = nullptr;
+};
+
+picture_record picture;
+
+BOOL CALLBACK find_question(HWND window, LPARAM found) {
+    if (is_message_box(window) && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Where the window's client area (and the question's box with it), the tip
+// and the box are: the ready file's three lines.
+void write_ready_file() {
+    RECT client;
+    GetClientRect(picture.window, &client);
+    MapWindowPoints(picture.window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    HWND question = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_question, reinterpret_cast<LPARAM>(&question));
+    RECT box = {};
+    if (question) {
+        GetWindowRect(question, &box);
+        UnionRect(&client, &client, &box);
+    }
+    HWND tip = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_tip, reinterpret_cast<LPARAM>(&tip));
+    RECT tip_rect = {};
+    if (tip) {
+        GetWindowRect(tip, &tip_rect);
+    }
+    if (std::FILE* ready = std::fopen(picture.ready_file, "w")) {
+        print_geometry(ready, client);
+        print_geometry(ready, tip_rect);
+        print_geometry(ready, box);
+        std::fclose(ready);
+    }
+}
+
+// Once the question is up and drawn, from inside its own message loop.
+void CALLBACK question_shown(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND question = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_question, reinterpret_cast<LPARAM>(&question));
+    if (!question) {
+        return;
+    }
+    KillTimer(nullptr, timer);
+    UpdateWindow(question);
+    write_ready_file();
+}
+
 void rest_mouse_on(int row, int column) {
     POINT rest = cell_point(row, column);
     POINT on_screen = rest;
@@ -104,6 +164,17 @@ bool take_step(const std::string& step) {
         click_header(first);
     } else if (std::sscanf(step.c_str(), "tip:%d:%d", &first, &second) == 2) {
         rest_mouse_on(first, second);
+    } else if (step.compare(0, 5, "type:") == 0) {
+        SetFocus(page_list());
+        for (char c : step.substr(5)) {
+            SendMessageA(page_list(), WM_CHAR, static_cast<unsigned char>(c), 1);
+        }
+    } else if (step == "question") {
+        // The box's loop runs the rest: the ready file is written from it,
+        // and the picture is taken while the question is up.
+        SetTimer(nullptr, 0, 500, question_shown);
+        SetFocus(page_list());
+        PostMessageA(page_list(), WM_KEYDOWN, VK_DELETE, 0);
     } else if (step.compare(0, 7, "rename:") == 0) {
         SetFocus(page_list());
         SendMessageA(page_list(), WM_KEYDOWN, VK_F2, 0);
@@ -127,7 +198,7 @@ bool take_step(const std::string& step) {
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fputs("usage: page_picture.exe DATA_DIR SECONDS READY_FILE [STEP...]\n"
-                   "steps: click:ROW ctrl-click:ROW header:COLUMN tip:ROW:COLUMN rename:TEXT\n",
+                   "steps: click:ROW ctrl-click:ROW header:COLUMN tip:ROW:COLUMN rename:TEXT type:TEXT question\n",
                    stderr);
         return 2;
     }
@@ -143,9 +214,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetForegroundWindow(window);
+    picture.window = window;
+    picture.ready_file = argv[3];
     pump_for(300);
-    // Presses OK in a box that refuses a rename.
-    message_box_watcher boxes;
+    // Presses OK in a box that refuses a rename; a question is left up.
+    std::unique_ptr<message_box_watcher> boxes;
+    for (int i = 4; i < argc; ++i) {
+        if (std::string(argv[i]).compare(0, 7, "rename:") == 0 && !boxes) {
+            boxes = std::make_unique<message_box_watcher>();
+        }
+    }
     for (int i = 4; i < argc; ++i) {
         if (!take_step(argv[i])) {
             std::fprintf(stderr, "unknown step %s\n", argv[i]);
@@ -153,21 +231,7 @@ int main(int argc, char** argv) {
         }
     }
     pump_for(200);
-
-    RECT client;
-    GetClientRect(window, &client);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    HWND tip = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), find_tip, reinterpret_cast<LPARAM>(&tip));
-    RECT tip_rect = {};
-    if (tip) {
-        GetWindowRect(tip, &tip_rect);
-    }
-    if (std::FILE* ready = std::fopen(argv[3], "w")) {
-        print_geometry(ready, client);
-        print_geometry(ready, tip_rect);
-        std::fclose(ready);
-    }
+    write_ready_file();
     pump_for(static_cast<DWORD>(std::atoi(argv[2])) * 1000);
     close_preferences_window(window);
     send_event("stop");

@@ -156,6 +156,17 @@ bool preferences_window_key(HWND window, const MSG& message) {
     return true;
 }
 
+bool preferences_window_message(HWND window, MSG& message) {
+    if (!IsWindow(window)) {
+        return false;
+    }
+    if (preferences_window_key(window, message)) {
+        return true;
+    }
+    HWND page = page_window();
+    return page && IsDialogMessageA(page, &message);
+}
+
 void run_preferences_window() {
     HWND window = open_preferences_window();
     if (!window) {
@@ -163,11 +174,7 @@ void run_preferences_window() {
     }
     MSG message;
     while (IsWindow(window) && GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (preferences_window_key(window, message)) {
-            continue;
-        }
-        HWND page = page_window();
-        if (page && IsDialogMessageA(page, &message)) {
+        if (preferences_window_message(window, message)) {
             continue;
         }
         TranslateMessage(&message);

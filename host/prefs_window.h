@@ -25,6 +25,11 @@ void close_preferences_window(HWND window);
 // True when the message was taken.
 bool preferences_window_key(HWND window, const MSG& message);
 
+// A message of the thread's loop while the window is open: its own keys
+// first, then the page's dialog keys (Tab, Enter). True when it was taken,
+// and is not to be dispatched.
+bool preferences_window_message(HWND window, MSG& message);
+
 // Opens the window, runs its message loop and returns once the user has
 // closed it (the page is hidden and destroyed by then).
 void run_preferences_window();

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "prefs/page_rows.h"
 #include "prefs/page_state.h"
 
 bool insert_columns(HWND list) {
@@ -56,23 +55,23 @@ const char* record_cell_text(const alias_record* record, int column) {
     return text ? text : "";
 }
 
-void answer_cell_text(NMLVDISPINFOA* request) {
+void answer_cell_text(NMLVDISPINFOA* request, const alias_record* record) {
     LVITEMA& item = request->item;
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) {
         return;
     }
-    const char* text = record_cell_text(row_record(item.iItem), item.iSubItem);
+    const char* text = record_cell_text(record, item.iSubItem);
     size_t length = std::min(std::strlen(text), static_cast<size_t>(item.cchTextMax) - 1);
     std::memcpy(item.pszText, text, length);
     item.pszText[length] = '\0';
 }
 
-void answer_cell_text(NMLVDISPINFOW* request) {
+void answer_cell_text(NMLVDISPINFOW* request, const alias_record* record) {
     LVITEMW& item = request->item;
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) {
         return;
     }
-    const char* text = record_cell_text(row_record(item.iItem), item.iSubItem);
+    const char* text = record_cell_text(record, item.iSubItem);
     int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     std::vector<wchar_t> wide(size > 0 ? static_cast<size_t>(size) : 1, L'\0');
     MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);

@@ -1,5 +1,6 @@
 // The page's list of aliases: a report-style, owner-data list view with the
-// columns "Alias" and "Expansion"; its rows are page_rows.h's.
+// columns "Alias" and "Expansion". Which record each row lists is
+// page_rows.h's, which builds on this.
 #pragma once
 
 #include <windows.h>
@@ -24,10 +25,10 @@ void prepare_alias_list(HWND list);
 // no record.
 const char* record_cell_text(const alias_record* record, int column);
 
-// The list asks for the text of a cell it draws or hands out: as much of it
-// as its buffer takes.
-void answer_cell_text(NMLVDISPINFOA* request);
-void answer_cell_text(NMLVDISPINFOW* request);
+// The list asks for the text of a cell it draws or hands out, of the row
+// that lists record: as much of it as its buffer takes.
+void answer_cell_text(NMLVDISPINFOA* request, const alias_record* record);
+void answer_cell_text(NMLVDISPINFOW* request, const alias_record* record);
 
 // Sets or clears the selected state of a row; row -1 means every row.
 void set_row_selected(HWND list, int row, bool selected);

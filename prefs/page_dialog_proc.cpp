@@ -14,6 +14,7 @@
 #include "prefs/page_rename.h"
 #include "prefs/page_rows.h"
 #include "prefs/page_state.h"
+#include "prefs/type_to_find.h"
 #include "prefs/unicode_boxes.h"
 
 namespace {
@@ -73,17 +74,37 @@ INT_PTR answer_list(HWND page, LRESULT result) {
     return TRUE;
 }
 
+// The list's header, whose notifications the list hands on to the page.
+bool from_list_header(const NMHDR* header) {
+    return page_state.list_window &&
+           header->hwndFrom == reinterpret_cast<HWND>(SendMessageA(page_state.list_window, LVM_GETHEADER, 0, 0));
+}
+
 INT_PTR on_notify(HWND page, WPARAM control, const NMHDR* header) {
+    if (header && (header->code == HDN_DIVIDERDBLCLICKA || header->code == HDN_DIVIDERDBLCLICKW) &&
+        from_list_header(header)) {
+        // After the list's own sizing, which fits the rows and cuts the heading.
+        size_column_to_fit(reinterpret_cast<const NMHEADERA*>(header)->iItem);
+        return FALSE;
+    }
     if (!header || LOWORD(control) != IDC_ALIAS_LIST) {
         return FALSE;
     }
     switch (header->code) {
-    case LVN_GETDISPINFOA:
-        answer_cell_text(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header)));
+    case LVN_GETDISPINFOA: {
+        auto* request = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
+        answer_cell_text(request, row_record(request->item.iItem));
         break;
-    case LVN_GETDISPINFOW:
-        answer_cell_text(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
+    }
+    case LVN_GETDISPINFOW: {
+        auto* request = reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header));
+        answer_cell_text(request, row_record(request->item.iItem));
         break;
+    }
+    case LVN_ODFINDITEMA:
+        return answer_list(page, answer_find_request(reinterpret_cast<const NMLVFINDITEMA*>(header)));
+    case LVN_ODFINDITEMW:
+        return answer_list(page, answer_find_request(reinterpret_cast<const NMLVFINDITEMW*>(header)));
     case NM_CLICK:
         // Also a click on the row already picked: the boxes show its alias again.
         pick_highlighted_row(page);
@@ -163,6 +184,9 @@ INT_PTR handle_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
         break;
     case page_rename_message:
         rename_noted_alias(page);
+        break;
+    case page_label_message:
+        open_noted_label(page);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "aliases/alias_table.h"
 #include "host_api/whole_characters.h"
 #include "prefs/page_actions.h"
+#include "prefs/page_boxes.h"
 #include "prefs/page_notices.h"
 #include "prefs/page_rows.h"
 #include "prefs/page_state.h"
@@ -42,7 +43,7 @@ bool removal_confirmed(HWND page, int count) {
     }
     std::string text = "Remove the " + std::to_string(count) +
                        " highlighted aliases?\nCtrl+Z on this page brings them back for as long as the page stays open.";
-    return MessageBoxA(page, text.c_str(), "Aliases", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+    return show_box_over_page(page, text.c_str(), "Aliases", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
 }
 
 }  // namespace
@@ -65,6 +66,8 @@ void remove_highlighted_aliases(HWND page) {
     for (const alias_record* record : leaving) {
         copies.emplace_back(record->name, record->expansion);
     }
+    // As a file list does: the mark goes on from the row after those that went.
+    page_state.after_removal = record_after_highlight();
     size_t removed = take_out_alias_records(leaving.data(), leaving.size()).went;
     if (removed > 0) {
         removed_aliases.swap(copies);
@@ -74,6 +77,12 @@ void remove_highlighted_aliases(HWND page) {
         tell_page_refusal("Error deleting alias!\nNot every highlighted alias could be removed: those left are still in the list.");
     }
     clear_page(page);
+    if (page_state.after_removal) {
+        focus_record_row(page_state.after_removal);
+    } else {
+        focus_last_row();
+    }
+    page_state.after_removal = nullptr;
 }
 
 void undo_last_removal(HWND page) {

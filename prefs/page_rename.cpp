@@ -64,6 +64,13 @@ bool label_can_take_focus(HWND page) {
     return top && IsWindowEnabled(top) && GetActiveWindow() == top;
 }
 
+// Every label is edited in a Unicode edit control, which keeps what the
+// code page lacks, so that the rename's one narrowing can tell it.
+HWND open_label(HWND list, int row) {
+    SetFocus(list);
+    return reinterpret_cast<HWND>(SendMessageW(list, LVM_EDITLABELW, row, 0));
+}
+
 }  // namespace
 
 void edit_highlighted_label(HWND page) {
@@ -72,18 +79,36 @@ void edit_highlighted_label(HWND page) {
     if (row == -1) {
         row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     }
-    if (row == -1) {
-        return;
+    if (row != -1) {
+        open_label(list, row);
     }
-    SetFocus(list);
-    // A Unicode edit control, which keeps what the code page lacks.
-    SendMessageW(list, LVM_EDITLABELW, row, 0);
 }
 
 bool label_edit_begins(HWND list, int row) {
-    page_state.labelled = row_record(row);
-    page_state.label_editor = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
-    return page_state.labelled == nullptr;
+    const alias_record* alias = row_record(row);
+    HWND editor = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+    // An ANSI edit control (LVM_EDITLABELA, or a list view that makes one
+    // itself) turns a character the code page lacks into "?" or a
+    // look-alike as it is typed: that edit does not begin, and the label
+    // opens in a Unicode one, from the page's own message, once the list
+    // is done with this one.
+    if (alias && editor && !IsWindowUnicode(editor)) {
+        page_state.unicode_label = alias;
+        PostMessageA(GetParent(list), page_label_message, 0, 0);
+        return true;
+    }
+    page_state.labelled = alias;
+    page_state.label_editor = editor;
+    return alias == nullptr;
+}
+
+void open_noted_label(HWND page) {
+    const alias_record* alias = page_state.unicode_label;
+    page_state.unicode_label = nullptr;
+    int row = record_row(alias);
+    if (row != -1 && page_shown()) {
+        open_label(GetDlgItem(page, IDC_ALIAS_LIST), row);
+    }
 }
 
 void label_edit_ends(HWND page, const wchar_t* label) {
@@ -179,9 +204,7 @@ void reopen_refused_label(HWND page) {
     if (row == -1 || !page_shown()) {
         return;
     }
-    HWND list = GetDlgItem(page, IDC_ALIAS_LIST);
-    SetFocus(list);
-    HWND editor = reinterpret_cast<HWND>(SendMessageW(list, LVM_EDITLABELW, row, 0));
+    HWND editor = open_label(GetDlgItem(page, IDC_ALIAS_LIST), row);
     if (!editor) {
         return;
     }

@@ -10,8 +10,14 @@
 // first highlighted row.
 void edit_highlighted_label(HWND page);
 
-// The list began a label edit on row; false lets it.
+// The list began a label edit on row; false lets it. Whatever began it
+// (F2, a slow second click, a message to the list), the label is edited in
+// a Unicode edit control: an edit in an ANSI one is refused, and the label
+// opened again in a Unicode one (open_noted_label).
 bool label_edit_begins(HWND list, int row);
+// The page's message after a refused ANSI edit: the label of its alias, if
+// it is still listed, is opened in a Unicode edit control.
+void open_noted_label(HWND page);
 // The list ended the label edit with its own copy of the text, label; null
 // for Escape. The text is read again as Unicode from the edit control while
 // it is there, so that a character the code page lacks is told, never

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "prefs/alias_list.h"
 #include "prefs/natural_order.h"
 #include "prefs/page_state.h"
+#include "prefs/typed_name.h"
 
 namespace {
 
@@ -217,13 +219,14 @@ void catch_up_list() {
 // Lets go of a record that went: what held it holds its successor, or
 // nothing. Never fails.
 static void forget_record(const alias_record* went, const alias_record* successor) {
-    for (const alias_record** held : {&rows.kept_focus, &page_state.picked}) {
+    for (const alias_record** held : {&rows.kept_focus, &page_state.picked, &page_state.after_removal}) {
         if (*held == went) {
             *held = successor;
         }
     }
     for (const alias_record** held :
-         {&page_state.labelled, &page_state.renaming, &page_state.relabel, &page_state.relabelled}) {
+         {&page_state.labelled, &page_state.renaming, &page_state.relabel, &page_state.relabelled,
+          &page_state.unicode_label}) {
         if (*held == went) {
             *held = nullptr;
         }
@@ -276,12 +279,6 @@ int record_row(const alias_record* record) {
     return found == rows.records.end() ? -1 : static_cast<int>(found - rows.records.begin());
 }
 
-bool is_highlighted(const alias_record* record) {
-    catch_up_list();
-    int row = record_row(record);
-    return row != -1 && (SendMessageA(page_state.list_window, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED);
-}
-
 std::vector<const alias_record*> highlighted_records() {
     catch_up_list();
     std::vector<const alias_record*> found;
@@ -305,11 +302,22 @@ std::vector<const alias_record*> highlighted_records() {
 
 const alias_record* first_highlighted_record() {
     catch_up_list();
-    if (!page_state.list_window) {
+    HWND list = page_state.list_window;
+    if (!list) {
         return nullptr;
     }
-    return row_record(static_cast<int>(
-        SendMessageA(page_state.list_window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
+    // The list walks its rows from the top to find a highlighted one (at
+    // 100,000 rows, tens of milliseconds): not for none, nor for the one
+    // row that the keys or the mouse just highlighted, which is the mark.
+    int count = static_cast<int>(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0));
+    if (count == 0) {
+        return nullptr;
+    }
+    int mark = static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0));
+    if (count == 1 && mark != -1 && (SendMessageA(list, LVM_GETITEMSTATE, mark, LVIS_SELECTED) & LVIS_SELECTED)) {
+        return row_record(mark);
+    }
+    return row_record(static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
 }
 
 int highlighted_count() {
@@ -382,6 +390,122 @@ void focus_first_row_if_none() {
     }
     own_list_change_record own_change;
     set_row_state(0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+const alias_record* record_after_highlight() {
+    catch_up_list();
+    HWND list = page_state.list_window;
+    if (!list || highlighted_count() == 0) {
+        return nullptr;
+    }
+    // The last highlighted row; that of Ctrl+A is the last row.
+    int last = row_count() - 1;
+    if (highlighted_count() < row_count()) {
+        for (int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+             row != -1; row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) {
+            last = row;
+        }
+    }
+    return row_record(last + 1);
+}
+
+void focus_last_row() {
+    catch_up_list();
+    focus_record_row(row_record(row_count() - 1));
+}
+
+void move_highlight_to(int row) {
+    catch_up_list();
+    HWND list = page_state.list_window;
+    if (!list || row < 0 || row >= row_count()) {
+        return;
+    }
+    // A few highlighted rows are taken off one by one.
+    constexpr int few = 64;
+    if (highlighted_count() > few) {
+        set_row_state(-1, 0, LVIS_SELECTED);
+    } else {
+        for (int other = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+             other != -1; other = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, other, LVNI_SELECTED))) {
+            if (other != row) {
+                set_row_state(other, 0, LVIS_SELECTED);
+            }
+        }
+    }
+    set_row_state(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessageA(list, LVM_SETSELECTIONMARK, 0, row);
+    SendMessageA(list, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+int find_typed_row(const std::string& typed, int start, bool wrap) {
+    build_rows_if_stale();
+    const int count = row_count();
+    if (count == 0 || typed.empty()) {
+        return -1;
+    }
+    start = start < 0 || start >= count ? 0 : start;
+    for (int row = start; row < count; ++row) {
+        if (name_begins_with_typed(rows.records[row]->name, typed)) {
+            return row;
+        }
+    }
+    for (int row = 0; wrap && row < start; ++row) {
+        if (name_begins_with_typed(rows.records[row]->name, typed)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// Room around a cell's text and around a heading (its sort arrow too), as
+// the list and its header draw them.
+constexpr int cell_margin = 14;
+constexpr int heading_margin = 24;
+// A text is measured up to here: no column is made wider than a screen.
+constexpr size_t measured_bytes = 400;
+
+int text_width(HDC device, const char* text) {
+    SIZE size = {};
+    int length = static_cast<int>(std::min(std::strlen(text), measured_bytes));
+    GetTextExtentPoint32A(device, text, length, &size);
+    return size.cx;
+}
+
+}  // namespace
+
+void size_column_to_fit(int column) {
+    HWND list = page_state.list_window;
+    if (!list || (column != 0 && column != 1)) {
+        return;
+    }
+    build_rows_if_stale();
+    HDC device = GetDC(list);
+    if (!device) {
+        return;
+    }
+    HGDIOBJ old_font = SelectObject(device, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(device, &metrics);
+    char heading[64] = "";
+    LVCOLUMNA header = {};
+    header.mask = LVCF_TEXT;
+    header.pszText = heading;
+    header.cchTextMax = sizeof heading;
+    SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&header));
+    int width = text_width(device, heading) + heading_margin;
+    for (const alias_record* record : rows.records) {
+        const char* text = record_cell_text(record, column);
+        // Only a text that could be wider than the widest so far is measured.
+        size_t length = std::min(std::strlen(text), measured_bytes);
+        if (static_cast<long>(length) * metrics.tmMaxCharWidth + cell_margin > width) {
+            width = std::max(width, text_width(device, text) + cell_margin);
+        }
+    }
+    SelectObject(device, old_font);
+    ReleaseDC(list, device);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
 }
 
 void empty_alias_list() {

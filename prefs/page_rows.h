@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "aliases/alias_store.h"
@@ -25,8 +26,6 @@ void page_alias_table_changed(const alias_table_change_record& change);
 const alias_record* row_record(int row);
 // The row that lists a record, or -1.
 int record_row(const alias_record* record);
-// True when the list highlights the record's row.
-bool is_highlighted(const alias_record* record);
 // The records of the rows the list highlights, top to bottom.
 std::vector<const alias_record*> highlighted_records();
 // The record of the first highlighted row from the top, or null.
@@ -45,6 +44,27 @@ void sync_alias_list(const std::vector<const alias_record*>& also_highlight = {}
 void focus_record_row(const alias_record* record);
 // The list got the focus with no row focused: its first row gets the mark.
 void focus_first_row_if_none();
+// The record of the row below the last highlighted one, or null when the
+// highlight reaches the last row: where a Remove leaves the focus mark.
+const alias_record* record_after_highlight();
+// Gives the last row the focus mark and scrolls it into view.
+void focus_last_row();
+
+// The row alone highlighted, with the focus mark, in view, as the list's
+// own keys move it; the boxes follow, as for the keys. Where few rows are
+// highlighted, their highlight is taken off row by row: the list view of
+// Wine takes every row's state in turn to take it off all (50 ms at
+// 100,000 rows).
+void move_highlight_to(int row);
+
+// Type-to-find: the first row from start down, in the order shown, whose
+// name begins with the typed text (name_begins_with_typed), going on from
+// the top when wrap is set; -1 for none.
+int find_typed_row(const std::string& typed, int start, bool wrap);
+
+// A double-click on a column's divider: the column is made as wide as its
+// widest text and its heading, so that neither is cut.
+void size_column_to_fit(int column);
 
 // The list lists nothing (a hidden page).
 void empty_alias_list();

@@ -20,6 +20,9 @@ struct page_state_record {
     // rename waits for the page's own message; null when it has gone.
     const alias_record* labelled = nullptr;
     HWND label_editor = nullptr;  // the list's edit control of that label
+    // The alias whose label is to open in a Unicode edit control, in place
+    // of the ANSI one the list began.
+    const alias_record* unicode_label = nullptr;
     const alias_record* renaming = nullptr;
     std::wstring new_label;  // as typed
     // A refused rename: its label is edited again, with the typed text, once
@@ -29,6 +32,9 @@ struct page_state_record {
     // The alias whose label was edited again so: that edit ended by the
     // focus going elsewhere puts the text into the Alias box instead.
     const alias_record* relabelled = nullptr;
+    // The row a Remove is to leave the focus mark on: the one below the
+    // last row that goes; null for the last row left.
+    const alias_record* after_removal = nullptr;
     // Above 0 while the page itself changes the list's rows or selection:
     // those changes are no pick.
     int own_list_changes = 0;
@@ -51,9 +57,10 @@ bool page_exists();
 bool page_shown();
 
 // The messages the page posts to itself: a change of the table to show, a
-// label edit that ended.
+// label edit that ended, a label to open again.
 constexpr UINT page_refresh_message = WM_APP + 0x51;
 constexpr UINT page_rename_message = WM_APP + 0x52;
+constexpr UINT page_label_message = WM_APP + 0x53;  // open_noted_label
 // The page's timer that asks again whether a refused rename's label can be
 // opened again (page_rename.h).
 constexpr UINT_PTR reopen_label_timer = 0x51;

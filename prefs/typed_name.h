@@ -17,3 +17,8 @@ inline typed_name_record typed_name(const std::string& text) {
     std::string full = alias_name_as_typed(text);
     return {full, full.substr(1)};
 }
+
+// True when the name begins with the typed text, or does once its leading
+// "/" is left out, letters folded as every lookup by name folds them
+// (fold_name_byte). An empty text begins no name.
+bool name_begins_with_typed(const char* name, const std::string& typed);

@@ -404,6 +404,7 @@ void run_repetition(const bench_case_record& c, int rep, case_files_record& file
         print_figure(c, rep, "page_sort_expansion_s", page.sort_by_expansion_s);
         print_figure(c, rep, "page_end_s", page.end_key_s);
         print_figure(c, rep, "page_home_s", page.home_key_s);
+        print_figure(c, rep, "page_find_key_s", page.find_key_s);
         print_figure(c, rep, "page_undo_all_s", page.undo_remove_all_s);
     }
     measure_saves(c, rep, files);

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <string>
+
 #include "bench/windows/bench_clock.h"
 #include "host/message_box_watcher.h"
 #include "host/prefs_window.h"
@@ -71,6 +74,32 @@ void press_key(HWND list, WPARAM key, bool control = false) {
     SetKeyboardState(keys);
 }
 
+// The name of the row the list shows last, without its "/".
+std::string last_row_name(HWND list) {
+    char text[256] = "";
+    LVITEMA item = {};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    int last = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) - 1;
+    SendMessageA(list, LVM_GETITEMTEXTA, last, reinterpret_cast<LPARAM>(&item));
+    return text[0] == '/' ? text + 1 : text;
+}
+
+// Type-to-find from the top: the name typed key by key, as fast as the list
+// takes them; the slowest key, each to the list drawn again.
+double time_type_to_find(HWND window, HWND list) {
+    std::string name = last_row_name(list);
+    double slowest = 0;
+    for (char c : name) {
+        slowest = std::max(slowest, time_once([&] {
+                               SendMessageA(list, WM_CHAR, static_cast<unsigned char>(c), 1);
+                               draw_now(window);
+                           }));
+    }
+    return slowest;
+}
+
 // Each step from the user's action to the list drawn again. False when the
 // list did not hold every alias again after the undo.
 bool time_page_steps(HWND window, size_t rows, page_timing_record& timing) {
@@ -99,6 +128,7 @@ bool time_page_steps(HWND window, size_t rows, page_timing_record& timing) {
         press_key(list, VK_HOME);
         draw_now(window);
     });
+    timing.find_key_s = time_type_to_find(window, list);
     {
         // The page asks before it removes more than one alias: Yes, its
         // default button.

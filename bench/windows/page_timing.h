@@ -16,13 +16,16 @@ struct page_timing_record {
     // The user's steps on the shown page, each to the list drawn again: a
     // click on the name column's header (sort), on it again (the order
     // turned round), on the expansion column's; End and Home in the list;
-    // Ctrl+Z after Ctrl+A and Delete removed every alias (the question
-    // answered Yes).
+    // a key of type-to-find: the slowest of the keys that type the last
+    // row's name, each to the list drawn again with the row found; Ctrl+Z
+    // after Ctrl+A and Delete removed every alias (the question answered
+    // Yes).
     double sort_by_name_s = 0;
     double reverse_s = 0;
     double sort_by_expansion_s = 0;
     double end_key_s = 0;
     double home_key_s = 0;
+    double find_key_s = 0;
     double undo_remove_all_s = 0;
 };
 

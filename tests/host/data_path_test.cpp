@@ -19,12 +19,14 @@ const directory_case directory_cases[] = {
     {"Z:\\data\\\x95\x5C", shift_jis, "Z:\\data\\\x95\x5C\\"},
     {"Z:\\data\\\x95\x5C\\", shift_jis, "Z:\\data\\\x95\x5C\\"},
     {"Z:\\data\\\x95\\", western, "Z:\\data\\\x95\\"},
-    {"Z:/data/", shift_jis, "Z:/data/"},
+    {"Z:/data/", shift_jis, "Z:\\data\\"},
+    {"Z:/tmp/big", western, "Z:\\tmp\\big\\"},
+    {"Z:/data/\x95\x5C", shift_jis, "Z:\\data\\\x95\x5C\\"},
     {"data", western, "data\\"},
     {"", western, "\\"},
 };
 
-TEST(data_path, ends_with_a_separator_that_is_a_character_of_its_own) {
+TEST(data_path, ends_with_a_separator_and_every_separator_is_a_backslash) {
     for (const directory_case& c : directory_cases) {
         EXPECT_EQ(as_directory(c.path, c.code_page), c.directory) << c.path << " in " << c.code_page;
     }

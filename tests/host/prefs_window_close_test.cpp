@@ -74,7 +74,8 @@ TEST_F(prefs_window_close, escape_in_a_box_of_the_page_closes_the_window) {
 
 TEST_F(prefs_window_close, escape_during_a_rename_is_left_to_the_rename) {
     SetFocus(page_list());
-    HWND edit = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, 0, 0));
+    SendMessageA(page_list(), LVM_EDITLABELA, 0, 0);
+    HWND edit = wait_for_label_editor();
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(GetFocus(), edit);
     EXPECT_FALSE(key_taken(edit, VK_ESCAPE));

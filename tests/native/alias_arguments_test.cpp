@@ -106,7 +106,7 @@ TEST(alias_name_rule, a_name_may_not_end_in_half_a_double_byte_character) {
         {"/\xa0", name_refusal::none, "/\xa0"},  // a character of one byte
         {"/\x80", name_refusal::none, "/\x80"},
         {"/\x9f\xe0", name_refusal::none, "/\x9f\xe0"},
-        {"/a\x81 b", name_refusal::space, "/a\x81 b"},
+        {"/a\x81 b", name_refusal::space, "/a<0x81> b"},  // the space is no second byte
     };
     {
         code_page_932_record code_page;

@@ -82,15 +82,15 @@ TEST_F(alias_request_handler_test, each_refused_command_tells_why_and_changes_no
         const char* line;
         const char* told;
     } cases[] = {
-        {"/addalias", "/addalias brb something else", "/brb already exists. To give it a new text: /edalias brb TEXT"},
-        {"/addalias", "/addalias BRB x", "/brb already exists. To give it a new text: /edalias brb TEXT"},
-        {"/addalias", "/addalias /brb x", "/brb already exists. To give it a new text: /edalias brb TEXT"},
-        {"/addalias", "/addalias lonely", "/addalias needs a name and a text: /addalias NAME TEXT"},
-        {"/addalias", "/addalias lonely ", "/addalias needs a name and a text: /addalias NAME TEXT"},
-        {"/addalias", "/addalias", "/addalias needs a name and a text: /addalias NAME TEXT"},
-        {"/addalias", "/addalias   ", "/addalias needs a name and a text: /addalias NAME TEXT"},
-        {"/addalias", "/addalias / x", "/addalias needs a name and a text: /addalias NAME TEXT"},
-        {"/edalias", "/edalias brb", "/edalias needs a name and a text: /edalias NAME TEXT"},
+        {"/addalias", "/addalias brb something else", "/brb already exists. To give it a new text:\n/edalias brb TEXT"},
+        {"/addalias", "/addalias BRB x", "/brb already exists. To give it a new text:\n/edalias brb TEXT"},
+        {"/addalias", "/addalias /brb x", "/brb already exists. To give it a new text:\n/edalias brb TEXT"},
+        {"/addalias", "/addalias lonely", "/addalias needs a name and a text:\n/addalias NAME TEXT"},
+        {"/addalias", "/addalias lonely ", "/addalias needs a name and a text:\n/addalias NAME TEXT"},
+        {"/addalias", "/addalias", "/addalias needs a name and a text:\n/addalias NAME TEXT"},
+        {"/addalias", "/addalias   ", "/addalias needs a name and a text:\n/addalias NAME TEXT"},
+        {"/addalias", "/addalias / x", "/addalias needs a name and a text:\n/addalias NAME TEXT"},
+        {"/edalias", "/edalias brb", "/edalias needs a name and a text:\n/edalias NAME TEXT"},
         {"/addalias", "/addalias ListAlias x", "/ListAlias is a command of the plug-in and cannot be an alias."},
         {"/addalias", "/addalias listalias x", "/listalias is a command of the plug-in and cannot be an alias."},
         {"/addalias", "/addalias ADDALIAS oops", "/ADDALIAS is a command of the plug-in and cannot be an alias."},
@@ -103,11 +103,11 @@ TEST_F(alias_request_handler_test, each_refused_command_tells_why_and_changes_no
          "/a\x1a holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep."},
         {"/edalias", "/edalias brb b\r",
          "The text holds a line break, the byte 0x1A or a closing carriage return, which alias.txt cannot keep."},
-        {"/delalias", "/delalias brb", "Nothing was deleted: type /delalias brb confirm"},
-        {"/delalias", "/delalias brb Confirm", "Nothing was deleted: type /delalias brb confirm"},
-        {"/delalias", "/delalias brb confirm please", "Nothing was deleted: type /delalias brb confirm"},
-        {"/delalias", "/delalias /brb confirm ", "Nothing was deleted: type /delalias brb confirm"},
-        {"/delalias", "/delalias", "/delalias needs a name and the word confirm: /delalias NAME confirm"},
+        {"/delalias", "/delalias brb", "Nothing was deleted: type\n/delalias brb confirm"},
+        {"/delalias", "/delalias brb Confirm", "Nothing was deleted: type\n/delalias brb confirm"},
+        {"/delalias", "/delalias brb confirm please", "Nothing was deleted: type\n/delalias brb confirm"},
+        {"/delalias", "/delalias /brb confirm ", "Nothing was deleted: type\n/delalias brb confirm"},
+        {"/delalias", "/delalias", "/delalias needs a name and the word confirm:\n/delalias NAME confirm"},
         {"/delalias", "/delalias nope confirm", "No alias is named /nope"},
         {"/delalias", "/delalias listalias confirm",
          "Nothing was deleted: /listalias is a command of the plug-in. An alias of that name is removed on the "
@@ -315,7 +315,7 @@ TEST_F(alias_request_handler_test, a_name_ending_in_half_a_character_is_refused_
         {"/edalias", "/edalias x\x81 text", "/x<0x81>" + half, {{"/old\x81", "from an older file"}}},
         {"/addalias", "/addalias \x81 text", "/<0x81>" + half, {{"/old\x81", "from an older file"}}},
         {"/addalias", "/addalias old\x81 again", "/old<0x81>" + half, {{"/old\x81", "from an older file"}}},
-        {"/delalias", "/delalias x\x81 keep", "Nothing was deleted: type /delalias x<0x81> confirm",
+        {"/delalias", "/delalias x\x81 keep", "Nothing was deleted: type\n/delalias x<0x81> confirm",
          {{"/old\x81", "from an older file"}}},
         {"/delalias", "/delalias x\x81 confirm", "No alias is named /x<0x81>", {{"/old\x81", "from an older file"}}},
         // \x81\x81 is one whole character, \x81A another: not refused.
@@ -324,7 +324,7 @@ TEST_F(alias_request_handler_test, a_name_ending_in_half_a_character_is_refused_
          {{"/old\x81", "from an older file"}, {"/x\x81\x81", "equals"}}},
         {"/addalias", "/addalias \x81" "A comma", "",
          {{"/old\x81", "from an older file"}, {"/x\x81\x81", "equals"}, {"/\x81" "A", "comma"}}},
-        {"/addalias", "/addalias X\x81\x81 again", "/x\x81\x81 already exists. To give it a new text: /edalias x\x81\x81 TEXT",
+        {"/addalias", "/addalias X\x81\x81 again", "/x\x81\x81 already exists. To give it a new text:\n/edalias x\x81\x81 TEXT",
          {{"/old\x81", "from an older file"}, {"/x\x81\x81", "equals"}, {"/\x81" "A", "comma"}}},
         {"/delalias", "/delalias old\x81 confirm", "", {{"/x\x81\x81", "equals"}, {"/\x81" "A", "comma"}}},
     };
@@ -337,7 +337,8 @@ TEST_F(alias_request_handler_test, a_name_ending_in_half_a_character_is_refused_
 }
 
 // A listing line is cut between characters, and a lead byte at the end of a
-// name or text does not take the tab or line end after it: it is written out.
+// name or text, or before a space or tab in it, does not take the byte after
+// it: it is written out.
 TEST_F(alias_request_handler_test, the_listing_cuts_between_double_byte_characters) {
     set_lead_bytes(&code_page_932_lead_byte);
     std::string name = "/" + std::string(90, 'n');                         // 91 bytes, then the tab at 92
@@ -345,6 +346,10 @@ TEST_F(alias_request_handler_test, the_listing_cuts_between_double_byte_characte
     done(add_new_alias("/end\x83", "text\x83"));
     EXPECT_EQ(format_alias_listing(10),
               name + "\t\x83\x83\x83\x83x" + "\n/end<0x83>\ttext<0x83>");
+    // Inside a name, before a space or a tab, which end no character.
+    add_new_alias("/s\x81 z", "a\x81\tb");
+    EXPECT_EQ(format_alias_listing(10).substr(format_alias_listing(10).rfind('\n') + 1), "/s<0x81> z\ta<0x81>\tb");
+    remove_named_alias("/s\x81 z");
     done(add_new_alias("/cut", (std::string(91, 'a') + "\x83\x41\x83\x41\x83\x41").c_str()));
     std::string listing = format_alias_listing(10);
     EXPECT_EQ(listing.substr(listing.rfind('\n') + 1), "/cut\t" + std::string(91, 'a') + "...")

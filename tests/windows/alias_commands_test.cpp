@@ -36,7 +36,7 @@ struct command_case {
     alias_list after;
 };
 
-const std::string needs_name = "/addalias needs a name and a text: /addalias NAME TEXT";
+const std::string needs_name = "/addalias needs a name and a text:\n/addalias NAME TEXT";
 
 std::string is_command(const std::string& name) {
     return name + " is a command of the plug-in and cannot be an alias.";
@@ -64,7 +64,7 @@ TEST_F(alias_commands, each_command_does_what_it_says_and_says_why_it_refuses_th
         {"too few words are told",
          {{"/addalias", 1, "", needs_name}, {"/addalias hi", 1, "", needs_name}, {"/addalias hi ", 1, "", needs_name},
           {"/addalias   ", 1, "", needs_name}, {"/addalias / x", 1, "", needs_name},
-          {"/edalias lonely", 1, "", "/edalias needs a name and a text: /edalias NAME TEXT"}},
+          {"/edalias lonely", 1, "", "/edalias needs a name and a text:\n/edalias NAME TEXT"}},
          {}},
         {"spaces after the command are skipped; the text starts after the one space that ends the name",
          {{"/addalias  hi there", 1, "", ""}, {"/addalias   sp    lots of   spaces", 1, "", ""},
@@ -72,7 +72,7 @@ TEST_F(alias_commands, each_command_does_what_it_says_and_says_why_it_refuses_th
          {{"/hi", "there"}, {"/sp", "   lots of   spaces"}}},
         {"a name typed with its \"/\" is the same name for all three commands",
          {{"/addalias /slash with slash", 1, "", ""}, {"/slash", 0, "with slash", ""},
-          {"/addalias slash again", 1, "", "/slash already exists. To give it a new text: /edalias slash TEXT"},
+          {"/addalias slash again", 1, "", "/slash already exists. To give it a new text:\n/edalias slash TEXT"},
           {"/edalias /slash edited", 1, "", ""}, {"/addalias /keep k", 1, "", ""},
           {"/delalias /slash confirm", 1, "", ""}, {"/slash", not_for_plugin, "/slash", ""}},
          {{"/keep", "k"}}},
@@ -98,16 +98,16 @@ TEST_F(alias_commands, each_command_does_what_it_says_and_says_why_it_refuses_th
          {}},
         {"an existing name in another case is not added again",
          {{"/addalias brb 1", 1, "", ""},
-          {"/addalias BRB something else", 1, "", "/brb already exists. To give it a new text: /edalias brb TEXT"},
+          {"/addalias BRB something else", 1, "", "/brb already exists. To give it a new text:\n/edalias brb TEXT"},
           {"/brb", 0, "1", ""}},
          {{"/brb", "1"}}},
         {"delete needs exactly confirm",
          {{"/addalias brb 1", 1, "", ""},
-          {"/delalias brb Confirm", 1, "", "Nothing was deleted: type /delalias brb confirm"},
-          {"/delalias brb confirm please", 1, "", "Nothing was deleted: type /delalias brb confirm"},
-          {"/delalias brb confirm ", 1, "", "Nothing was deleted: type /delalias brb confirm"},
-          {"/delalias brb", 1, "", "Nothing was deleted: type /delalias brb confirm"},
-          {"/delalias", 1, "", "/delalias needs a name and the word confirm: /delalias NAME confirm"}},
+          {"/delalias brb Confirm", 1, "", "Nothing was deleted: type\n/delalias brb confirm"},
+          {"/delalias brb confirm please", 1, "", "Nothing was deleted: type\n/delalias brb confirm"},
+          {"/delalias brb confirm ", 1, "", "Nothing was deleted: type\n/delalias brb confirm"},
+          {"/delalias brb", 1, "", "Nothing was deleted: type\n/delalias brb confirm"},
+          {"/delalias", 1, "", "/delalias needs a name and the word confirm:\n/delalias NAME confirm"}},
          {{"/brb", "1"}}},
         {"delete removes the alias; the line then goes out as typed",
          {{"/addalias brb 1", 1, "", ""}, {"/delalias BRB confirm", 1, "", ""}, {"/brb", not_for_plugin, "/brb", ""}},
@@ -300,7 +300,7 @@ TEST_F(alias_commands, a_name_ending_in_half_a_character_is_refused_and_every_bo
         {"/edalias x\x81 text", 1, "", "/x<0x81>" + half},
         {"/addalias old\x81 again", 1, "", "/old<0x81>" + half},
         {"/addalias \x81\x81\x81 three", 1, "", "/\x81\x81<0x81>" + half},
-        {"/delalias x\x81 keep", 1, "", "Nothing was deleted: type /delalias x<0x81> confirm"},
+        {"/delalias x\x81 keep", 1, "", "Nothing was deleted: type\n/delalias x<0x81> confirm"},
         {"/delalias x\x81 confirm", 1, "", "No alias is named /x<0x81>"},
         {"/listalias", 1, "", ""},  // read below: it is no warning
         {"/addalias x\x81\x81 equals", 1, "", ""},

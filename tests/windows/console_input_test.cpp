@@ -2,6 +2,7 @@
 // reaches aliases.dll in the ANSI code page, and what it prints shows right
 // on the console.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -47,29 +48,33 @@ public:
         WriteConsoleInputW(input_, keys.data(), static_cast<DWORD>(keys.size()), &written);
     }
 
-    // Runs the program at this console until it ends; its exit code, or -1.
-    int run(const std::string& command_line) {
+    // Starts the program at this console; false when it could not.
+    bool start(const std::string& command_line) {
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = input_;
         startup.hStdOutput = output_;
         startup.hStdError = output_;
-        PROCESS_INFORMATION process = {};
         std::string line = command_line;
-        if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-            return -1;
-        }
+        return CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_) != 0;
+    }
+    // Waits until the program has ended; its exit code, or -1.
+    int wait() {
         DWORD code = static_cast<DWORD>(-1);
-        if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(process.hProcess, &code);
+        if (WaitForSingleObject(process_.hProcess, 60000) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(process_.hProcess, &code);
         } else {
-            TerminateProcess(process.hProcess, 99);
+            TerminateProcess(process_.hProcess, 99);
         }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+        process_ = {};
         return static_cast<int>(code);
     }
+    // Runs the program at this console until it ends; its exit code, or -1.
+    int run(const std::string& command_line) { return start(command_line) ? wait() : -1; }
+    DWORD process_id() const { return process_.dwProcessId; }
 
     // Everything the console shows, its rows one after another.
     std::wstring screen() {
@@ -87,7 +92,41 @@ private:
     bool ok_ = false;
     HANDLE input_ = INVALID_HANDLE_VALUE;
     HANDLE output_ = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION process_ = {};
 };
+
+// What the console shows, with each character beyond ASCII as <U+XXXX>.
+std::string shown_text(const std::wstring& screen) {
+    std::string shown;
+    for (wchar_t c : screen.substr(0, screen.find_last_not_of(L' ') + 1)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+        shown += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string(code);
+    }
+    return shown;
+}
+
+// The preferences window of that process, once it is shown; null when it
+// did not come within the deadline.
+HWND wait_for_preferences_window(DWORD process) {
+    for (int waited = 0; waited < 30000; waited += 50) {
+        if (HWND window = find_preferences_window(process)) {
+            return window;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK note_list(HWND child, LPARAM found) {
+    char class_name[32] = "";
+    GetClassNameA(child, class_name, sizeof class_name);
+    if (lstrcmpiA(class_name, "SysListView32") == 0) {
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+    }
+    return TRUE;
+}
 
 class console_input : public plugin_test {
 protected:
@@ -115,14 +154,46 @@ TEST_F(console_input, typed_text_reaches_the_plugin_in_the_ansi_code_page) {
     EXPECT_NE(screen.find(L"taken by the plug-in: /addalias"), std::wstring::npos);
     EXPECT_NE(screen.find(L"sent: caf\u00e9 au lait \u20ac2"), std::wstring::npos) << "shown as typed";
     if (HasFailure()) {
-        std::string shown;
-        for (wchar_t c : screen.substr(0, screen.find_last_not_of(L' ') + 1)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
-            shown += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string(code);
-        }
-        ADD_FAILURE() << "the console showed: " << shown;
+        ADD_FAILURE() << "the console showed: " << shown_text(screen);
     }
+}
+
+// The terminal is read on a thread of its own: lines typed while the
+// preferences window is open are taken at once, and show on its page.
+TEST_F(console_input, lines_typed_while_the_preferences_window_is_open_show_on_its_page_at_once) {
+    ASSERT_EQ(GetACP(), 1252u) << "the refused character is one that the Western code page lacks";
+    console_session console;
+    ASSERT_TRUE(console.ok());
+    console.type_line(L":prefs");
+    ASSERT_TRUE(console.start(alias_host_command()));
+    HWND window = wait_for_preferences_window(console.process_id());
+    ASSERT_NE(window, nullptr) << "the window opened";
+    HWND list = nullptr;
+    EnumChildWindows(window, note_list, reinterpret_cast<LPARAM>(&list));
+    ASSERT_NE(list, nullptr);
+    const int typed = 7;
+    for (int i = 0; i < typed; ++i) {
+        console.type_line(L"/addalias a" + std::to_wstring(i) + L" text " + std::to_wstring(i));
+    }
+    console.type_line(L"/addalias \u65e5\u672c nihon");
+    int rows = 0;
+    for (int waited = 0; waited < 30000 && rows < typed; waited += 50) {
+        Sleep(50);
+        rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    }
+    EXPECT_EQ(rows, typed) << "every alias on the page while the window is open";
+    EXPECT_TRUE(IsWindow(window));
+    console.type_line(L":quit");
+    EXPECT_EQ(console.wait(), 0);
+    std::string expected;
+    for (int i = 0; i < typed; ++i) {
+        expected += "/a" + std::to_string(i) + "\r\ntext " + std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(read_file_bytes(alias_file()), expected) << "nothing stored as \"?\"";
+    std::string shown = shown_text(console.screen());
+    EXPECT_NE(shown.find("not sent: The line holds the character U+65E5, which the Windows code page 1252 cannot hold"),
+              std::string::npos)
+        << shown;
 }
 
 TEST_F(console_input, a_script_passes_its_bytes_unchanged) {

@@ -131,3 +131,33 @@ void plugin_test::stop_and_unload() {
     EXPECT_TRUE(stand_in_host.commands.empty());
     EXPECT_TRUE(stand_in_host.broadcast_ids.empty());
 }
+
+namespace {
+
+struct found_window_record {
+    DWORD process;
+    HWND other_than;
+    HWND window;
+};
+
+BOOL CALLBACK note_preferences_window(HWND window, LPARAM found) {
+    auto* wanted = reinterpret_cast<found_window_record*>(found);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char title[32] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (process == wanted->process && window != wanted->other_than && IsWindowVisible(window) &&
+        std::string(title) == "Preferences") {
+        wanted->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND find_preferences_window(DWORD process, HWND other_than) {
+    found_window_record found = {process, other_than, nullptr};
+    EnumWindows(note_preferences_window, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}

@@ -29,6 +29,10 @@ std::vector<std::pair<std::string, std::string>> registered_aliases();
 // active one: where the user is when sending a command.
 HWND open_message_window();
 
+// The shown top-level window titled "Preferences" of another process
+// (alias_host.exe), other than other_than; null while it has none.
+HWND find_preferences_window(DWORD process, HWND other_than = nullptr);
+
 class plugin_test : public ::testing::Test {
 protected:
     void SetUp() override;

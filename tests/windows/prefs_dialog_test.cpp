@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "host/prefs_window.h"
 #include "prefs/alias_page_ids.h"
 #include "tests/windows/prefs_page_driver.h"
@@ -39,6 +41,14 @@ protected:
         EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(expected));
     }
     std::vector<std::string> error_texts() { return error_boxes(boxes, probe); }
+    // The page made afresh over an alias.txt of these aliases.
+    void reopen_with(const alias_list& aliases) {
+        stop_and_unload();
+        write_file_bytes(alias_file(), alias_file_of(aliases));
+        load_and_start();
+        ASSERT_NE(open_preferences_window(), nullptr);
+        shown = activation_mark();
+    }
     void expect_boxes(const std::string& name, const std::string& expansion) {
         EXPECT_EQ(box_text(IDC_ALIAS), name);
         EXPECT_EQ(box_text(IDC_EXPANSION), expansion);
@@ -63,6 +73,15 @@ alias_list without(alias_list aliases, const std::string& name) {
             aliases.erase(it);
             break;
         }
+    }
+    return aliases;
+}
+
+// "/alias0" to "/alias599", for count 600, in that order.
+alias_list numbered_aliases(int count) {
+    alias_list aliases;
+    for (int i = 0; i < count; ++i) {
+        aliases.emplace_back("/alias" + std::to_string(i), "text " + std::to_string(i));
     }
     return aliases;
 }
@@ -655,7 +674,8 @@ TEST_F(prefs_dialog, each_row_acts_on_its_own_alias_where_names_differ_only_in_c
 // is not renamed, nor read.
 TEST_F(prefs_dialog, a_rename_whose_alias_goes_before_it_is_done_does_nothing) {
     SetFocus(page_list());
-    HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, 1, 0));
+    SendMessageA(page_list(), LVM_EDITLABELA, 1, 0);
+    HWND editor = wait_for_label_editor();
     ASSERT_NE(editor, nullptr);
     SetWindowTextA(editor, "/hello");
     press_key(editor, VK_RETURN);
@@ -774,14 +794,16 @@ TEST_F(prefs_dialog, an_undo_leaves_out_a_name_taken_since_and_says_so) {
     expect_aliases(with(without(file_aliases, "/brb"), "/brb", "back soon"));
 }
 
-// The dialog manager's own round, which Tab and Shift+Tab follow.
-TEST_F(prefs_dialog, tab_reaches_every_control_and_the_list) {
-    HWND control = page_control(IDC_ALIAS);
-    for (int id : {IDC_EXPANSION, IDC_ADD, IDC_REMOVE, IDC_CLEAR, IDC_ALIAS_LIST, IDC_ALIAS}) {
+// The dialog manager's own round, which Tab and Shift+Tab follow: the page
+// from top to bottom, the list first.
+TEST_F(prefs_dialog, tab_goes_from_the_list_down_the_page) {
+    HWND control = page_list();
+    for (int id : {IDC_ALIAS, IDC_EXPANSION, IDC_ADD, IDC_REMOVE, IDC_CLEAR, IDC_ALIAS_LIST}) {
         SCOPED_TRACE(id);
         control = GetNextDlgTabItem(page_window(), control, FALSE);
         EXPECT_EQ(control, page_control(id));
     }
+    EXPECT_EQ(GetNextDlgTabItem(page_window(), page_list(), TRUE), page_control(IDC_CLEAR)) << "Shift+Tab";
     EXPECT_EQ(GetNextDlgTabItem(page_window(), page_control(IDC_ALIAS), TRUE), page_list()) << "Shift+Tab";
 }
 
@@ -926,20 +948,7 @@ TEST_F(prefs_dialog, texts_that_begin_alike_for_long_sort_by_what_follows) {
 // After Add the new row is shown, with the focus mark, and not highlighted:
 // nothing is picked. A replaced alias's row, moved to the end, is shown too.
 TEST_F(prefs_dialog, add_shows_the_new_row_in_a_long_list) {
-    alias_list aliases;
-    for (int i = 0; i < 300; ++i) {
-        aliases.emplace_back("/a" + std::to_string(i), "text " + std::to_string(i));
-    }
-    stop_and_unload();
-    write_file_bytes(alias_file(), alias_file_of(aliases));
-    load_and_start();
-    ASSERT_NE(open_preferences_window(), nullptr);
-    shown = activation_mark();
-    auto row_shown = [](int row) {
-        int top = static_cast<int>(SendMessageA(page_list(), LVM_GETTOPINDEX, 0, 0));
-        int rows = static_cast<int>(SendMessageA(page_list(), LVM_GETCOUNTPERPAGE, 0, 0));
-        return row >= top && row < top + rows;
-    };
+    reopen_with(numbered_aliases(300));
     ASSERT_FALSE(row_shown(300)) << "the list shows its top";
     struct {
         const char* what;
@@ -947,7 +956,7 @@ TEST_F(prefs_dialog, add_shows_the_new_row_in_a_long_list) {
         int row;
         int focus;  // the control the page gives the focus, 0 for none
     } adds[] = {{"a new alias: the Alias box is ready for the next one", "afk", 300, IDC_ALIAS},
-                {"an alias of the top, replaced, moves to the end", "/a0", 300, 0}};
+                {"an alias of the top, replaced, moves to the end", "/alias0", 300, 0}};
     for (const auto& add : adds) {
         SCOPED_TRACE(add.what);
         SendMessageA(page_list(), LVM_ENSUREVISIBLE, 0, FALSE);
@@ -978,6 +987,242 @@ TEST_F(prefs_dialog, tab_into_the_list_marks_its_first_row) {
     press_key(page_list(), VK_DOWN);
     EXPECT_EQ(selected_rows(), std::vector<int>{1});
     expect_boxes("/hi", "Hello there!");
+}
+
+// The row of a name, or -1.
+int row_named(const std::string& name) {
+    std::vector<std::string> names = listed_names();
+    for (size_t row = 0; row < names.size(); ++row) {
+        if (names[row] == name) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
+// The row is highlighted alone, has the focus mark, is in sight and shows
+// in the boxes.
+void expect_found(const std::string& name) {
+    int row = row_named(name);
+    ASSERT_NE(row, -1) << name;
+    EXPECT_EQ(selected_rows(), std::vector<int>{row});
+    EXPECT_EQ(focused_row(), row);
+    EXPECT_TRUE(row_shown(row));
+    EXPECT_EQ(box_text(IDC_ALIAS), name);
+}
+
+struct typing_case {
+    const char* what;
+    int clicked;  // the row clicked first
+    std::vector<std::string> typed;  // an empty piece: a pause
+    std::string found;
+};
+
+// Each case from the row clicked, after a pause that ends the search before.
+// A loaded machine may keep two characters apart longer than the list's
+// pause: that typing is typed again.
+void type_to_find(const typing_case& item) {
+    for (int attempt = 0;; ++attempt) {
+        pause_typing();
+        press(IDC_CLEAR);
+        SendMessageA(page_list(), LVM_ENSUREVISIBLE, item.clicked, FALSE);
+        click_row(item.clicked);
+        SendMessageA(page_list(), LVM_ENSUREVISIBLE, 0, FALSE);
+        bool in_time = true;
+        for (const std::string& piece : item.typed) {
+            if (piece.empty()) {
+                pause_typing();
+            } else {
+                in_time = type_in_list(piece) && in_time;
+            }
+        }
+        if (in_time || attempt == 3) {
+            return;
+        }
+        std::printf("(typed again: the machine kept two characters apart longer than the list's pause)\n");
+    }
+}
+
+// As in a file list: the characters typed in the list, with or without the
+// "/", move the highlight and the focus mark on to the first row, from the
+// focused one down in the order shown, whose name begins with them, letter
+// case aside.
+TEST_F(prefs_dialog, typing_in_the_list_finds_the_row_whose_name_begins_so) {
+    reopen_with(numbered_aliases(600));
+    const typing_case cases[] = {
+        {"near the top, with the \"/\"", 1, {"/alias45"}, "/alias45"},
+        {"without the \"/\"", 1, {"alias45"}, "/alias45"},
+        {"letter case aside", 1, {"ALIAS45"}, "/alias45"},
+        {"in the middle", 1, {"alias300"}, "/alias300"},
+        {"at the end, far below the rows in sight", 1, {"alias599"}, "/alias599"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        type_to_find(item);
+        expect_found(item.found);
+    }
+    EXPECT_EQ(registered_aliases(), numbered_aliases(600));
+}
+
+// A pause starts a new search; the search goes on from the top, in the
+// order the rows are shown.
+TEST_F(prefs_dialog, type_to_find_starts_anew_after_a_pause_and_goes_round_the_rows_shown) {
+    reopen_with(numbered_aliases(600));
+    const char* pause = "";
+    const typing_case cases[] = {
+        {"a pause starts a new search", 1, {"alias4", pause, "alias59"}, "/alias59"},
+        {"from the end, the search goes on from the top", 599, {"alias12"}, "/alias12"},
+        {"no name begins so: the highlight stays", 1, {"alias7x"}, "/alias7"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        type_to_find(item);
+        expect_found(item.found);
+    }
+    SCOPED_TRACE("in the order shown: sorted by name, turned round, and typed from the bottom");
+    click_header(0);
+    click_header(0);
+    ASSERT_EQ(listed_names().front(), "/alias599");
+    type_to_find({"", 599, {"alias5"}, ""});
+    expect_found("/alias599");
+    EXPECT_EQ(registered_aliases(), numbered_aliases(600));
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(numbered_aliases(600)));
+}
+
+// A box or a button has the focus, or a question is up over the page: the
+// rows that a Remove would take stay highlighted on the screen.
+TEST_F(prefs_dialog, the_highlight_stays_shown_while_the_list_has_no_focus) {
+    click_row(1);
+    click_row(3, MK_CONTROL);
+    SetFocus(page_control(IDC_ALIAS));
+    const COLORREF plain = row_colour(0);
+    EXPECT_NE(row_colour(1), plain);
+    EXPECT_EQ(row_colour(3), row_colour(1));
+    EXPECT_EQ(row_colour(2), plain);
+}
+
+// As a file list does: the focus mark goes on from the row after the last
+// one that went, or the new last row, in sight, with no row highlighted.
+TEST_F(prefs_dialog, after_remove_the_focus_mark_is_on_the_row_that_followed) {
+    reopen_with(numbered_aliases(300));
+    struct {
+        const char* what;
+        std::vector<std::string> removed;
+        std::string focused;
+    } cases[] = {
+        {"one row", {"/alias5"}, "/alias6"},
+        {"a run of rows", {"/alias10", "/alias11", "/alias12"}, "/alias13"},
+        {"rows apart: after the lowest", {"/alias20", "/alias40"}, "/alias41"},
+        {"far down, out of sight: scrolled into view", {"/alias250", "/alias251"}, "/alias252"},
+        {"the last rows: the new last row", {"/alias298", "/alias299"}, "/alias297"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        for (size_t i = 0; i < item.removed.size(); ++i) {
+            int row = row_named(item.removed[i]);
+            SendMessageA(page_list(), LVM_ENSUREVISIBLE, row, FALSE);
+            click_row(row, i == 0 ? 0 : MK_CONTROL);
+        }
+        SendMessageA(page_list(), LVM_ENSUREVISIBLE, 0, FALSE);
+        press(IDC_REMOVE);
+        question_box_texts(boxes, probe);
+        EXPECT_EQ(row_named(item.removed[0]), -1);
+        int row = row_named(item.focused);
+        EXPECT_EQ(focused_row(), row);
+        EXPECT_TRUE(row_shown(row));
+        EXPECT_TRUE(selected_rows().empty());
+    }
+    EXPECT_TRUE(error_texts().empty());
+}
+
+// However the label edit began, a name with a character the code page
+// lacks is refused in the words of Add, and nothing is stored as "?" or as
+// a look-alike.
+TEST_F(prefs_dialog, a_label_edit_begun_by_the_list_view_refuses_what_the_code_page_lacks) {
+    auto lacking = [](const char* character) {
+        return "Error renaming alias!\nThe name holds the character " + std::string(character) +
+               ", which the Windows code page " + std::to_string(GetACP()) +
+               " cannot hold, and alias.txt holds only that code page. Type it without that character.";
+    };
+    // Each beginning says whether the label opened.
+    struct {
+        const char* what;
+        bool (*begin)();
+    } beginnings[] = {
+        {"the list's own message",
+         [] {
+             SetFocus(page_list());
+             SendMessageA(page_list(), LVM_EDITLABELA, 1, 0);
+             return true;
+         }},
+        {"a slow second click on the highlighted row",
+         [] {
+             // The list opens the label only when the click stays a click:
+             // it follows the mouse between the button's press and its
+             // release, and the desktop's one pointer is moved by the
+             // other page tests that run beside this one. The user clicks
+             // again.
+             for (int attempt = 0; attempt < 5; ++attempt) {
+                 SetActiveWindow(GetAncestor(page_window(), GA_ROOT));
+                 click_highlighted_row(1);
+                 if (wait_briefly([] { return label_editor() != nullptr; }, 4 * GetDoubleClickTime() + 2000)) {
+                     return true;
+                 }
+             }
+             std::printf("(not checked: the pointer, which other programs move, never let the click stay one)\n");
+             return false;
+         }},
+    };
+    struct {
+        std::wstring typed;
+        const char* character;
+    } names[] = {{L"/\u65e5\u672c", "U+65E5"}, {L"/h\u0101", "U+0101"}, {L"/\uff21\uff22", "U+FF21"}};
+    click_row(1);
+    for (const auto& beginning : beginnings) {
+        for (const auto& name : names) {
+            SCOPED_TRACE(std::string(beginning.what) + ", " + name.character);
+            if (!beginning.begin()) {
+                continue;
+            }
+            HWND editor = wait_for_label_editor();
+            ASSERT_NE(editor, nullptr);
+            type_label_and_press(editor, name.typed, VK_RETURN);
+            EXPECT_EQ(error_box_texts(boxes, probe), texts{lacking(name.character)});
+            ASSERT_TRUE(wait_for_label_open_again(window));
+            EXPECT_EQ(window_text_unicode(label_editor()), name.typed);
+            press_key_in_loop(page_window(), GetFocus(), VK_ESCAPE);
+            ASSERT_TRUE(wait_until([] { return label_editor() == nullptr; }, "the label closed"));
+            expect_aliases(file_aliases);
+        }
+    }
+    EXPECT_TRUE(stand_in_host.requests.empty());
+}
+
+// The list's own sizing fits the rows and cuts the heading ("Al..."): the
+// page makes the column as wide as both need.
+TEST_F(prefs_dialog, a_divider_double_click_fits_the_column_to_its_rows_and_heading) {
+    auto width_of = [](const std::string& text) {
+        return static_cast<int>(SendMessageA(page_list(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    };
+    const std::string long_name = "/see-you-at-the-team-meeting";
+    struct {
+        const char* what;
+        alias_list aliases;
+        int column;
+        std::string widest;
+    } cases[] = {
+        {"names shorter than the heading", {{"/a", "x"}, {"/b", "y"}}, 0, "Alias"},
+        {"a name longer than the column", {{"/a", "x"}, {long_name, "y"}}, 0, long_name},
+        {"expansions shorter than the heading", {{"/a", "x"}, {"/b", "y"}}, 1, "Expansion"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        reopen_with(item.aliases);
+        double_click_divider(item.column);
+        int width = list_columns()[item.column].second;
+        EXPECT_GE(width, width_of(item.widest) + 12);
+        EXPECT_LE(width, width_of(item.widest) + 40) << "not much wider";
+    }
 }
 
 }  // namespace

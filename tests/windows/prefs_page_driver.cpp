@@ -233,7 +233,9 @@ int header_arrow(int column) {
 
 bool edit_label(int row, const std::string& text, WPARAM key) {
     SetFocus(page_list());
-    HWND editor = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_EDITLABELA, row, 0));
+    // The page opens the label in a Unicode edit control of its own message.
+    SendMessageA(page_list(), LVM_EDITLABELA, row, 0);
+    HWND editor = wait_for_label_editor();
     if (!editor) {
         return false;
     }
@@ -323,6 +325,104 @@ bool label_open_with_focus() {
     DWORD from = 0, to = 0;
     SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     return from == 0 && to == static_cast<DWORD>(GetWindowTextLengthW(editor));
+}
+
+HWND wait_for_label_editor() {
+    if (!wait_until([] { return label_editor() != nullptr; }, "the label open")) {
+        return nullptr;
+    }
+    return label_editor();
+}
+
+bool wait_briefly(const std::function<bool()>& done, DWORD milliseconds) {
+    DWORD start = GetTickCount();
+    MSG message;
+    while (!done()) {
+        if (GetTickCount() - start > milliseconds) {
+            return false;
+        }
+        if (!hand_out_one_message(nullptr, &message)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+void click_highlighted_row(int row) {
+    RECT label = {};
+    label.left = LVIR_LABEL;
+    ASSERT_TRUE(SendMessageA(page_list(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label))) << row;
+    SetFocus(page_list());
+    // The list follows the pointer itself between the press and the release.
+    POINT at = {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    POINT on_screen = at;
+    ClientToScreen(page_list(), &on_screen);
+    SetCursorPos(on_screen.x, on_screen.y);
+    click_at(page_list(), at.x, at.y, 0);
+}
+
+// The list view's pause: a second character within it goes on with the
+// search (450 ms in Wine's list view, about a second in Windows').
+static DWORD typing_pause_ms() {
+    return 2 * GetDoubleClickTime() + 200;
+}
+
+bool type_in_list(const std::string& text) {
+    DWORD last = GetTickCount();
+    bool within = true;
+    for (char c : text) {
+        DWORD now = GetTickCount();
+        within = within && now - last < 400;
+        last = now;
+        // The repeat count of one key press: the list takes no character without it.
+        SendMessageA(page_list(), WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
+    pump_messages();
+    return within;
+}
+
+void pause_typing() {
+    Sleep(typing_pause_ms());
+}
+
+void double_click_divider(int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(page_list(), LVM_GETHEADER, 0, 0));
+    RECT item = {};
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&item))) << column;
+    // Just left of the divider: the last column's lies on the header's edge.
+    LPARAM where = MAKELPARAM(item.right - 2, (item.top + item.bottom) / 2);
+    SendMessageA(header, WM_MOUSEMOVE, 0, where);
+    SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageA(header, WM_LBUTTONUP, 0, where);
+    SendMessageA(header, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    SendMessageA(header, WM_LBUTTONUP, 0, where);
+    pump_messages();
+}
+
+COLORREF row_colour(int row) {
+    HWND list = page_list();
+    RECT client, bounds = {};
+    GetClientRect(list, &client);
+    bounds.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
+    HDC screen = GetDC(list);
+    HDC device = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old_bitmap = SelectObject(device, bitmap);
+    SendMessageA(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(device), PRF_CLIENT | PRF_ERASEBKGND);
+    // Near the list's right edge, past the name and most expansions.
+    COLORREF colour = GetPixel(device, client.right - 4, (bounds.top + bounds.bottom) / 2);
+    SelectObject(device, old_bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(device);
+    ReleaseDC(list, screen);
+    return colour;
+}
+
+bool row_shown(int row) {
+    int top = static_cast<int>(SendMessageA(page_list(), LVM_GETTOPINDEX, 0, 0));
+    int rows = static_cast<int>(SendMessageA(page_list(), LVM_GETCOUNTPERPAGE, 0, 0));
+    return row >= top && row < top + rows;
 }
 
 void click_below_rows() {
@@ -453,19 +553,23 @@ std::vector<box_style_record> message_box_probe::take() {
     return taken;
 }
 
+static void expect_centred_over_page(const seen_message_box_record& seen) {
+    RECT page;
+    GetWindowRect(page_window(), &page);
+    const RECT& box = seen.frame;
+    EXPECT_NEAR((box.left + box.right) / 2, (page.left + page.right) / 2, 1) << "centred over the page: " << seen.text;
+    EXPECT_NEAR((box.top + box.bottom) / 2, (page.top + page.bottom) / 2, 1) << "centred over the page: " << seen.text;
+}
+
 std::vector<std::string> error_box_texts(message_box_watcher& watcher, message_box_probe& probe) {
     std::vector<seen_message_box_record> seen = watcher.take();
     std::vector<box_style_record> styles = probe.take();
     EXPECT_EQ(styles.size(), seen.size()) << "every box is seen and probed";
-    RECT page;
-    GetWindowRect(page_window(), &page);
     std::vector<std::string> texts;
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].title, "Error") << seen[i].text;
         EXPECT_EQ(seen[i].owner, GetAncestor(page_window(), GA_ROOT)) << seen[i].text;
-        const RECT& box = seen[i].frame;
-        EXPECT_NEAR((box.left + box.right) / 2, (page.left + page.right) / 2, 1) << "centred over the page";
-        EXPECT_NEAR((box.top + box.bottom) / 2, (page.top + page.bottom) / 2, 1) << "centred over the page";
+        expect_centred_over_page(seen[i]);
         if (i < styles.size()) {
             EXPECT_TRUE(styles[i].error_icon) << seen[i].text;
             EXPECT_EQ(styles[i].buttons, std::vector<int>{IDOK}) << seen[i].text;
@@ -491,6 +595,7 @@ std::vector<std::string> question_box_texts(message_box_watcher& watcher, messag
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].title, "Aliases") << seen[i].text;
         EXPECT_EQ(seen[i].owner, GetAncestor(page_window(), GA_ROOT)) << seen[i].text;
+        expect_centred_over_page(seen[i]);
         EXPECT_EQ(seen[i].default_button, IDYES) << seen[i].text;
         if (i < styles.size()) {
             EXPECT_EQ(styles[i].buttons, (std::vector<int>{IDYES, IDNO})) << seen[i].text;

@@ -93,6 +93,27 @@ bool label_open_with_focus();
 bool wait_for_label_open_again(HWND host_window);
 // A left click in the list below its last row.
 void click_below_rows();
+// A plain click on a highlighted row's name, as a slow second click is:
+// the list view itself begins the label edit, a moment later.
+void click_highlighted_row(int row);
+// The label's edit control once it is open, or null (the test has failed).
+HWND wait_for_label_editor();
+// Hands out messages until done() holds, for at most that long; false
+// when it did not (nothing fails).
+bool wait_briefly(const std::function<bool()>& done, DWORD milliseconds);
+// Characters typed in the list, one WM_CHAR each, as fast as the user
+// types; true when they all came within the list's pause, which starts a
+// new search (a loaded machine may take longer between two).
+bool type_in_list(const std::string& text);
+// Waits longer than the pause after which the list's type-to-find starts anew.
+void pause_typing();
+// A double-click on the divider at the right of a column's header.
+void double_click_divider(int column);
+// The colour the list draws a row in (past its texts, where the highlight
+// of a whole row shows), printed as it would be on the screen now.
+COLORREF row_colour(int row);
+// True when the row is within the rows the list shows.
+bool row_shown(int row);
 
 // Every row's two cells, top to bottom.
 alias_list listed_rows();
@@ -131,6 +152,6 @@ std::vector<std::string> error_box_texts(message_box_watcher& watcher, message_b
 std::vector<std::string> error_boxes(message_box_watcher& watcher, message_box_probe& probe);
 
 // The question boxes seen since the last call: each titled "Aliases", owned
-// by the page's top-level window, with Yes and No, Yes the default button
+// by the page's top-level window and centred over the page, with Yes and No, Yes the default button
 // (Enter goes on); returns their whole texts in order.
 std::vector<std::string> question_box_texts(message_box_watcher& watcher, message_box_probe& probe);

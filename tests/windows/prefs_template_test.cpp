@@ -28,15 +28,15 @@ const unsigned button_style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON
 const unsigned label_style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
 // Owner data: the list asks the page for its texts. Tab reaches it.
 const unsigned list_style =
-    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS | LVS_ALIGNLEFT | LVS_OWNERDATA;
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS | LVS_ALIGNLEFT | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
 
 const control_case expected_controls[] = {
+    {IDC_ALIAS_LIST, "SysListView32", "", list_style},
     {IDC_ALIAS, edit_class, "", edit_style},
     {IDC_EXPANSION, edit_class, "", edit_style},
     {IDC_ADD, button_class, "Add", button_style},
     {IDC_REMOVE, button_class, "Remove", button_style},
     {IDC_CLEAR, button_class, "Clear", button_style},
-    {IDC_ALIAS_LIST, "SysListView32", "", list_style},
     {-1, static_class, "Alias:", label_style},
     {-1, static_class, "Expansion:", label_style},
 };

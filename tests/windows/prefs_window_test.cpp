@@ -101,32 +101,12 @@ struct process_record {
     }
 };
 
-struct found_window_record {
-    DWORD process;
-    HWND other_than;
-    HWND window;
-};
-
-BOOL CALLBACK find_preferences(HWND window, LPARAM found) {
-    auto* wanted = reinterpret_cast<found_window_record*>(found);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == wanted->process && window != wanted->other_than && IsWindowVisible(window) &&
-        window_text(window) == "Preferences") {
-        wanted->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Waits for the program to open a window other than the one it had; a guard
 // against a program that never does, not a measure of time.
 HWND wait_for_preferences(const process_record& program, HWND other_than = nullptr) {
     for (int i = 0; i < 3000; ++i) {
-        found_window_record found = {program.info.dwProcessId, other_than, nullptr};
-        EnumWindows(find_preferences, reinterpret_cast<LPARAM>(&found));
-        if (found.window) {
-            return found.window;
+        if (HWND window = find_preferences_window(program.info.dwProcessId, other_than)) {
+            return window;
         }
         if (WaitForSingleObject(program.info.hProcess, 10) == WAIT_OBJECT_0) {
             return nullptr;

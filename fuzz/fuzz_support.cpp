@@ -181,8 +181,28 @@ std::string memory_temporary_directory() {
     return "/memory-temp/";
 }
 
-bool memory_process_running(unsigned long) {
-    return false;
+uint64_t memory_start_time() {
+    return 1;
+}
+
+// One process on the disk in memory: every file it finds is a dead
+// client's. The claim reads from its copy of the bytes.
+file_claim_outcome memory_claim(const char* path, void** file) {
+    auto found = memory_disk().files.find(path);
+    if (found == memory_disk().files.end()) {
+        *file = nullptr;
+        return file_claim_outcome::missing;
+    }
+    *file = new memory_file_record{path, found->second};
+    return file_claim_outcome::claimed;
+}
+
+bool memory_read_claimed(void* file, char* into, size_t room, size_t* got) {
+    std::string& bytes = static_cast<memory_file_record*>(file)->bytes;
+    *got = std::min(room, bytes.size());
+    std::memcpy(into, bytes.data(), *got);
+    bytes.erase(0, *got);
+    return true;
 }
 
 // One process on the disk in memory: the lock is always free.
@@ -199,8 +219,9 @@ const file_ops_record memory_file_ops = {
     memory_write,      memory_flush,      memory_close,           memory_replace,
     memory_move,       memory_remove,     memory_exists,          memory_plain,
     memory_held,       memory_stamp,      memory_list,            memory_flush_directory,
-    memory_last_error, memory_error_text, memory_process_id,      memory_process_running,
-    memory_temporary_directory, memory_lock, memory_unlock,
+    memory_last_error, memory_error_text, memory_process_id,      memory_temporary_directory,
+    memory_lock,       memory_unlock,     memory_start_time,      memory_claim,
+    memory_read_claimed,
 };
 
 }  // namespace

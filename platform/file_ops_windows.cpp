@@ -1,4 +1,5 @@
 #include "platform/file_ops.h"
+#include "platform/own_file.h"
 
 #include <windows.h>
 
@@ -11,6 +12,10 @@ static DWORD last_error = 0;
 static bool failed() {
     last_error = GetLastError();
     return false;
+}
+
+void set_file_ops_last_error(unsigned long code) {
+    last_error = code;
 }
 
 // What a failed try met: another program's hold that ends, or no hold.
@@ -160,15 +165,26 @@ static bool windows_close_file(void* file) {
 }
 
 static bool windows_replace_file(const char* from, const char* to, file_wait_budget_record& waits) {
+    if (!may_touch_name(from, false) || !may_touch_name(to, true)) {
+        return false;
+    }
     return try_while_held(
         waits, [&] { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
 static bool windows_move_file(const char* from, const char* to, file_wait_budget_record& waits) {
+    if (!may_touch_name(from, false) || !may_touch_name(to, true)) {
+        return false;
+    }
     return try_while_held(waits, [&] { return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
+// By name: DeleteFileA removes a Windows link itself, but under Wine what a
+// Unix link leads to, so a name that is no file of its own is never asked.
 static bool windows_remove_file(const char* path) {
+    if (!may_touch_name(path, false)) {
+        return false;
+    }
     return DeleteFileA(path) != 0 || failed();
 }
 
@@ -177,9 +193,7 @@ static bool windows_file_exists(const char* path) {
 }
 
 static bool windows_plain_file(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    return look_at_own_file(path) == own_file_look::own_file;
 }
 
 static bool windows_file_held(const char* path) {
@@ -275,6 +289,9 @@ static unsigned long windows_last_error_code() {
 }
 
 static std::string windows_error_code_text(unsigned long code) {
+    if (code == not_own_file_code) {
+        return not_own_file_text;
+    }
     char text[512] = {};
     DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
@@ -289,17 +306,6 @@ static std::string windows_error_code_text(unsigned long code) {
 
 static unsigned long windows_process_id() {
     return GetCurrentProcessId();
-}
-
-static bool windows_process_running(unsigned long process) {
-    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
-    if (!handle) {
-        // No such process; any other refusal (no rights) may be a live one.
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    }
-    bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
-    CloseHandle(handle);
-    return running;
 }
 
 static std::string windows_temporary_directory() {
@@ -402,6 +408,7 @@ const file_ops_record platform_file_ops = {
     windows_write_file,     windows_flush_file,     windows_close_file,      windows_replace_file,
     windows_move_file,      windows_remove_file,    windows_file_exists,     windows_plain_file,
     windows_file_held,      windows_stamp_file,     windows_list_files,      windows_flush_directory,
-    windows_last_error_code, windows_error_code_text, windows_process_id,    windows_process_running,
-    windows_temporary_directory, windows_lock_file, windows_unlock_file,
+    windows_last_error_code, windows_error_code_text, windows_process_id,    windows_temporary_directory,
+    windows_lock_file,      windows_unlock_file,    own_process_start_time,  claim_own_file,
+    read_claimed_own_file,
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "aliases/alias_file.h"
 #include "host_api/host_requests.h"
 #include "plugin/identity.h"
 #include "plugin/start_stop.h"
@@ -53,5 +54,8 @@ void on_unload() {
     }
     release_strings();
     remove_page();
+    // What this client still holds is left for the next start to tell or
+    // recover: a host that unloads the plug-in goes on running.
+    release_held_alias_files();
     host_callback = nullptr;
 }

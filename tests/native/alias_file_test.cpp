@@ -69,7 +69,7 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     // The read fails, and goes on failing at every change (the file stays
     // held), then keeping the file aside fails once: the save must then not
     // replace it.
-    install_file_faults({{"read", every_call}, {"replace", 1}});
+    install_file_faults({{"read", every_call}, {"move", 1}});
     start();
     EXPECT_TRUE(table().empty());
     add_alias("/brb", "be right back");
@@ -394,8 +394,9 @@ TEST_F(alias_file_warnings_test, kept_aside_names_never_run_out) {
 TEST_F(alias_file_warnings_test, a_save_never_writes_over_a_file_of_its_temporary_name) {
     start();
     const std::string taken = alias_file() + "." + [] {
-        char hex[32];
-        std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(getpid()));
+        char hex[64];
+        std::snprintf(hex, sizeof hex, "%lx-%llx", static_cast<unsigned long>(getpid()),
+                      static_cast<unsigned long long>(platform_file_ops.process_start_time()));
         return std::string(hex);
     }() + "-1.tmp";
     write_file_bytes(taken, "another writer's");
@@ -469,21 +470,26 @@ TEST_F(alias_file_warnings_test, a_kept_aside_file_whose_box_could_not_be_shown_
     stop();
 }
 
+// Who is alive is known from what the system keeps: a live client holds its
+// record open, and a start takes over only a record it can claim, whatever
+// number the record names: a number alone is reused.
 TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_never_came_is_not_told) {
     const struct {
         const char* what;
         std::string kept_bytes;  // "<missing>": no kept file
         unsigned long process;
+        bool held;  // its client holds it, as a live client does
         bool told;
-        std::string mark_after;
-        std::string kept_after;
+        std::string mark_after;  // "": as it was
     } cases[] = {
-        {"a client that runs still: its own box will tell", "/x\r\n1\r\n", static_cast<unsigned long>(getppid()), false,
-         "", "/x\r\n1\r\n"},
-        {"killed before its move: the empty name it made goes with the record", "", 0x7ffffff0, false, "<missing>",
-         "<missing>"},
-        {"killed before its move, the name made not even", "<missing>", 0x7ffffff0, false, "<missing>", "<missing>"},
-        {"killed after its move", "/x\r\n1\r\n", 0x7ffffff0, true, "<missing>", "/x\r\n1\r\n"},
+        {"a client that runs still: its own box will tell", "/x\r\n1\r\n", 0x7ffffff0, true, false, ""},
+        {"a dead client whose number a live process has now", "/x\r\n1\r\n", static_cast<unsigned long>(getppid()),
+         false, true, "<missing>"},
+        {"this process's own number, from a start before", "/x\r\n1\r\n", static_cast<unsigned long>(getpid()),
+         false, true, "<missing>"},
+        {"killed before its move: nothing was kept", "<missing>", 0x7ffffff0, false, false, "<missing>"},
+        {"killed after its move", "/x\r\n1\r\n", 0x7ffffff0, false, true, "<missing>"},
+        {"an empty name of another's beside it: left as it is", "", 0x7ffffff0, false, false, "<missing>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,25 +499,33 @@ TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_nev
         if (c.kept_bytes != "<missing>") {
             write_file_bytes(kept, c.kept_bytes);
         }
-        char text[32];
-        std::snprintf(text, sizeof text, "%lx\r\n", c.process);
+        const std::string text = kept_record_of("alias.txt.unread", "changed-by-another-program", c.process, 1);
         write_file_bytes(mark, text);
+        int holder = -1;
+        if (c.held) {
+            holder = open(mark.c_str(), O_RDONLY);
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
         start();
-        EXPECT_EQ(take_told().size(), c.told ? 1u : 0u);
-        EXPECT_EQ(read_file_bytes(mark), c.mark_after == "" ? std::string(text) : c.mark_after);
-        EXPECT_EQ(read_file_bytes(kept), c.kept_after);
+        std::vector<std::string> told = take_told();
+        EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told && !told.empty()) {
+            EXPECT_NE(told[0].find(kept + "\n"), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("alias.txt as another program had changed it, kept by the client of process " +
+                                   std::to_string(c.process)),
+                      std::string::npos)
+                << "why and by which client, as the record says: " << told[0];
+            EXPECT_EQ(told[0].find("did not finish"), std::string::npos) << told[0];
+        }
+        EXPECT_EQ(read_file_bytes(mark), c.mark_after.empty() ? text : c.mark_after);
+        EXPECT_EQ(read_file_bytes(kept), c.kept_bytes) << "a kept name is never removed";
         stop();
+        if (holder >= 0) {
+            close(holder);
+        }
         std::remove(mark.c_str());
         std::remove(kept.c_str());
     }
-    // A file of that name that is not such a record is another program's.
-    write_file_bytes(alias_file() + ".unread", "");
-    write_file_bytes(alias_file() + ".unread.untold", "notes of mine");
-    start();
-    EXPECT_TRUE(take_told().empty());
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.untold"), "notes of mine");
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "");
-    stop();
 }
 
 }  // namespace

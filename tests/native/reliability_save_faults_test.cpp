@@ -388,7 +388,10 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                     shown.push_back(text);
                 }
                 for (const std::string& name : files_in_directory()) {
-                    if (name.rfind("alias.txt.unread", 0) != 0) {
+                    // A record is no kept file: one cut short as it was
+                    // written marks none.
+                    if (name.rfind("alias.txt.unread", 0) != 0 ||
+                        (name.size() > 7 && name.compare(name.size() - 7, 7, ".untold") == 0)) {
                         continue;
                     }
                     bool named = std::any_of(shown.begin(), shown.end(), [&](const std::string& text) {
@@ -521,7 +524,8 @@ TEST_F(reliability_start_crash_points, a_start_cut_at_any_operation_loses_nothin
             }
             if (!state.kept.empty()) {
                 write_file_bytes(alias_file() + ".unread", state.kept);
-                write_file_bytes(alias_file() + ".unread.untold", "7ffffff0\r\n");
+                write_file_bytes(alias_file() + ".unread.untold",
+                                 kept_record_of("alias.txt.unread", "changed-by-another-program", 0x7ffffff0, 1));
             }
         };
         make_state();

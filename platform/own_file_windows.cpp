@@ -1,0 +1,208 @@
+#include "platform/own_file.h"
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The name the system gives an open handle (NtQueryObject's
+// ObjectNameInformation): a UNICODE_STRING and its characters.
+struct object_name_record {
+    USHORT length;  // in bytes
+    USHORT maximum_length;
+    const WCHAR* buffer;
+};
+typedef LONG(WINAPI* query_object_fn)(HANDLE, int, void*, ULONG, ULONG*);
+constexpr int object_name_information = 1;
+
+// 0 until asked, then 1 under Wine, 2 on Windows.
+int wine_answer = 0;
+query_object_fn query_object = nullptr;
+
+}  // namespace
+
+// Wine says so through an export of its own ntdll.
+static bool under_wine() {
+    if (wine_answer == 0) {
+        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version");
+        query_object = ntdll ? reinterpret_cast<query_object_fn>(
+                                   reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryObject")))
+                             : nullptr;
+        wine_answer = wine ? 1 : 2;
+    }
+    return wine_answer == 1;
+}
+
+// The path the handle really reached, as the system names it; false when
+// it cannot say.
+static bool reached_path(HANDLE handle, std::vector<char>& room, std::wstring_view* path) {
+    ULONG got = 0;
+    if (!query_object || query_object(handle, object_name_information, room.data(),
+                                      static_cast<ULONG>(room.size()), &got) != 0) {
+        return false;
+    }
+    const auto* name = reinterpret_cast<const object_name_record*>(room.data());
+    *path = std::wstring_view(name->buffer, name->length / sizeof(WCHAR));
+    return true;
+}
+
+static WCHAR fold(WCHAR c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<WCHAR>(c - L'A' + L'a') : c;
+}
+
+// Under Wine a Unix link is opened as the file it leads to, with that
+// file's attributes; only the name the system gives the handle is the
+// link's target. A file of its own is reached at the folder's own path
+// followed by its name (the letter case as the disk has it).
+static bool reached_directly(HANDLE file, const char* path) {
+    const char* name = path;
+    for (const char* at = path; *at; ++at) {
+        if (*at == '\\' || *at == '/') {
+            name = at + 1;
+        }
+    }
+    std::string folder(path, static_cast<size_t>(name - path));
+    if (folder.empty()) {
+        folder = ".";
+    }
+    HANDLE directory = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool direct = false;
+    try {
+        std::vector<char> file_room(65536), folder_room(65536);
+        std::wstring_view file_path, folder_path;
+        int wide_size = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+        std::vector<WCHAR> wide_name(static_cast<size_t>(wide_size > 0 ? wide_size : 1));
+        if (wide_size > 0 && MultiByteToWideChar(CP_ACP, 0, name, -1, wide_name.data(), wide_size) > 0 &&
+            reached_path(file, file_room, &file_path) && reached_path(directory, folder_room, &folder_path)) {
+            std::wstring expected(folder_path);
+            if (expected.empty() || expected.back() != L'\\') {
+                expected += L'\\';
+            }
+            expected += wide_name.data();
+            direct = expected.size() == file_path.size();
+            for (size_t i = 0; direct && i < expected.size(); ++i) {
+                direct = fold(expected[i]) == fold(file_path[i]);
+            }
+        }
+    } catch (...) {
+        direct = false;  // memory ran out: not known, so left alone
+    }
+    CloseHandle(directory);
+    return direct;
+}
+
+// The one decision: a plain file, no reparse point (a link or a junction
+// opened as itself), and under Wine reached at its own path.
+static bool own_file_handle(HANDLE file, const char* path) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        return false;
+    }
+    return !under_wine() || reached_directly(file, path);
+}
+
+// Under Wine a link that leads nowhere cannot be opened or seen in a
+// listing; only a name that cannot be made shows it. A folder made there
+// for a moment, and removed at once, is what a reader would least mistake
+// for alias.txt.
+static bool name_taken_unseen(const char* path) {
+    if (!CreateDirectoryA(path, nullptr)) {
+        return GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS;
+    }
+    RemoveDirectoryA(path);
+    return false;
+}
+
+own_file_look look_at_own_file(const char* path) {
+    // Attributes alone: no share mode refuses it, and no other program's
+    // open is refused while it is held.
+    HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            return own_file_look::other;
+        }
+        return own_file_look::missing;
+    }
+    bool own = own_file_handle(file, path);
+    CloseHandle(file);
+    return own ? own_file_look::own_file : own_file_look::other;
+}
+
+bool may_touch_name(const char* path, bool missing_allowed) {
+    switch (look_at_own_file(path)) {
+    case own_file_look::own_file:
+        return true;
+    case own_file_look::missing:
+        if (missing_allowed && !(under_wine() && name_taken_unseen(path))) {
+            return true;
+        }
+        if (missing_allowed) {
+            break;  // a link that leads nowhere
+        }
+        set_file_ops_last_error(ERROR_FILE_NOT_FOUND);
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    case own_file_look::other:
+        break;
+    }
+    set_file_ops_last_error(not_own_file_code);
+    SetLastError(not_own_file_code);
+    return false;
+}
+
+// Read access shared for delete alone: a live holder (create_new_file's
+// handle, which shares delete alone) refuses it, and while it is held no
+// other claim or read is let in. The link itself is opened, never what it
+// leads to.
+file_claim_outcome claim_own_file(const char* path, void** file) {
+    *file = nullptr;
+    HANDLE claimed = CreateFileA(path, GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (claimed == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        set_file_ops_last_error(error);
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+            return file_claim_outcome::held;
+        }
+        return error == ERROR_FILE_NOT_FOUND ? file_claim_outcome::missing : file_claim_outcome::not_own;
+    }
+    if (!own_file_handle(claimed, path)) {
+        CloseHandle(claimed);
+        set_file_ops_last_error(not_own_file_code);
+        return file_claim_outcome::not_own;
+    }
+    *file = claimed;
+    return file_claim_outcome::claimed;
+}
+
+bool read_claimed_own_file(void* file, char* into, size_t room, size_t* got) {
+    DWORD read_now = 0;
+    if (!ReadFile(static_cast<HANDLE>(file), into, static_cast<DWORD>(room > 0x40000000 ? 0x40000000 : room),
+                  &read_now, nullptr)) {
+        set_file_ops_last_error(GetLastError());
+        return false;
+    }
+    *got = read_now;
+    return true;
+}
+
+uint64_t own_process_start_time() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+        return 0;
+    }
+    return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}

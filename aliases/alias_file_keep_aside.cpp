@@ -61,27 +61,18 @@ bool keep_aside(const std::string& from, kept_file_reason reason, std::string* a
         aside->clear();
         return true;
     }
-    if (!ops->plain_file(from.c_str())) {
-        // A link, or a file reached through one: left where it is.
-        failure->operation = file_operation::keep_aside;
-        failure->kind = file_failure_kind::system;
-        failure->system_code = not_own_file_code;
-        failure->path = from;
-        aside->clear();
-        return false;
-    }
     aside->reserve(alias_file_path().size() + 32);
     // No last name: another name is free as long as the folder takes files.
     for (unsigned long n = 1;; ++n) {
         compose_kept_name(aside, n);
-        if (ops->file_exists(aside->c_str()) || ops->file_exists(record_path_of(*aside).c_str())) {
+        if (!ops->name_free(aside->c_str()) || !ops->name_free(record_path_of(*aside).c_str())) {
             continue;
         }
         // The record first: a crash at any later instant leaves it, for
         // the next start to tell or to clear.
         std::string made_mark = make_held_record(*aside, reason);
-        // A move that fails when anything is at the name, a link that
-        // leads nowhere included: nothing there is opened or written over.
+        // A move that fails when anything is at the name: nothing there is
+        // opened or written over. A from that is a link is never moved.
         if (ops->move_file(from.c_str(), aside->c_str(), waits)) {
             if (mark) {
                 *mark = made_mark;
@@ -93,10 +84,8 @@ bool keep_aside(const std::string& from, kept_file_reason reason, std::string* a
         if (!made_mark.empty()) {
             remove_record(made_mark);
         }
-        bool name_taken = ops->file_exists(aside->c_str()) ||
-                          (failure->system_code == not_own_file_code && ops->plain_file(from.c_str()));
-        if (name_taken) {
-            continue;  // taken since the look, or a link that leads nowhere
+        if (!ops->name_free(aside->c_str())) {
+            continue;  // taken since the look
         }
         aside->clear();
         return false;

@@ -197,6 +197,10 @@ file_claim_outcome memory_claim(const char* path, void** file) {
     return file_claim_outcome::claimed;
 }
 
+bool memory_name_free(const char* path) {
+    return !memory_exists(path);
+}
+
 bool memory_read_claimed(void* file, char* into, size_t room, size_t* got) {
     std::string& bytes = static_cast<memory_file_record*>(file)->bytes;
     *got = std::min(room, bytes.size());
@@ -221,7 +225,7 @@ const file_ops_record memory_file_ops = {
     memory_held,       memory_stamp,      memory_list,            memory_flush_directory,
     memory_last_error, memory_error_text, memory_process_id,      memory_temporary_directory,
     memory_lock,       memory_unlock,     memory_start_time,      memory_claim,
-    memory_read_claimed,
+    memory_read_claimed, memory_name_free,
 };
 
 }  // namespace

@@ -97,8 +97,9 @@ struct file_ops_record {
     bool (*write_file)(void* file, const char* data, size_t size);
     bool (*flush_file)(void* file);  // to the disk, not only the runtime's buffer
     bool (*close_file)(void* file);
-    // Moves from onto to in one step, replacing to. Refused when from is
-    // no file of its own, or to is there and is none.
+    // Moves from onto to in one step, replacing to. Refused when from is a
+    // link or reached through one (a folder of its own may move), or to is
+    // there and is no file of its own.
     bool (*replace_file)(const char* from, const char* to, file_wait_budget_record& waits);
     // Moves from to to, failing when to exists; refused as replace_file is.
     bool (*move_file)(const char* from, const char* to, file_wait_budget_record& waits);
@@ -155,6 +156,9 @@ struct file_ops_record {
     // Reads up to room bytes of a claimed file from where the last read
     // ended; false when the read fails. 0 in *got at its end.
     bool (*read_claimed_file)(void* file, char* into, size_t room, size_t* got);
+    // True when nothing at all is at path: no file, no folder, and no link,
+    // not even one that leads nowhere (which Wine shows as nothing).
+    bool (*name_free)(const char* path);
 };
 
 extern const file_ops_record platform_file_ops;

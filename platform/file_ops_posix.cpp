@@ -144,7 +144,7 @@ static bool posix_close_file(void* file) {
 }
 
 static bool posix_replace_file(const char* from, const char* to, file_wait_budget_record&) {
-    if (!may_touch_name(from, false) || !may_touch_name(to, true)) {
+    if (!may_touch_name(from, touch_kind::moved) || !may_touch_name(to, touch_kind::replaced)) {
         return false;
     }
     return rename(from, to) == 0 || failed();
@@ -170,7 +170,7 @@ static bool posix_file_held(const char* path) {
 }
 
 static bool posix_move_file(const char* from, const char* to, file_wait_budget_record&) {
-    if (!may_touch_name(from, false)) {
+    if (!may_touch_name(from, touch_kind::moved)) {
         return false;
     }
     if (posix_file_exists(to)) {
@@ -181,7 +181,7 @@ static bool posix_move_file(const char* from, const char* to, file_wait_budget_r
 }
 
 static bool posix_remove_file(const char* path) {
-    if (!may_touch_name(path, false)) {
+    if (!may_touch_name(path, touch_kind::removed)) {
         return false;
     }
     return unlink(path) == 0 || failed();
@@ -389,5 +389,5 @@ const file_ops_record platform_file_ops = {
     posix_file_held,       posix_stamp_file,      posix_list_files,      posix_flush_directory,
     posix_last_error_code, posix_error_code_text, posix_process_id,      posix_temporary_directory,
     posix_lock_file,       posix_unlock_file,     own_process_start_time, claim_own_file,
-    read_claimed_own_file,
+    read_claimed_own_file,  name_free_at,
 };

@@ -165,7 +165,7 @@ static bool windows_close_file(void* file) {
 }
 
 static bool windows_replace_file(const char* from, const char* to, file_wait_budget_record& waits) {
-    if (!may_touch_name(from, false) || !may_touch_name(to, true)) {
+    if (!may_touch_name(from, touch_kind::moved) || !may_touch_name(to, touch_kind::replaced)) {
         return false;
     }
     return try_while_held(
@@ -173,7 +173,7 @@ static bool windows_replace_file(const char* from, const char* to, file_wait_bud
 }
 
 static bool windows_move_file(const char* from, const char* to, file_wait_budget_record& waits) {
-    if (!may_touch_name(from, false) || !may_touch_name(to, true)) {
+    if (!may_touch_name(from, touch_kind::moved) || !may_touch_name(to, touch_kind::replaced)) {
         return false;
     }
     return try_while_held(waits, [&] { return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0; });
@@ -182,7 +182,7 @@ static bool windows_move_file(const char* from, const char* to, file_wait_budget
 // By name: DeleteFileA removes a Windows link itself, but under Wine what a
 // Unix link leads to, so a name that is no file of its own is never asked.
 static bool windows_remove_file(const char* path) {
-    if (!may_touch_name(path, false)) {
+    if (!may_touch_name(path, touch_kind::removed)) {
         return false;
     }
     return DeleteFileA(path) != 0 || failed();
@@ -410,5 +410,5 @@ const file_ops_record platform_file_ops = {
     windows_file_held,      windows_stamp_file,     windows_list_files,      windows_flush_directory,
     windows_last_error_code, windows_error_code_text, windows_process_id,    windows_temporary_directory,
     windows_lock_file,      windows_unlock_file,    own_process_start_time,  claim_own_file,
-    read_claimed_own_file,
+    read_claimed_own_file,  name_free_at,
 };

@@ -13,7 +13,8 @@
 enum class own_file_look {
     missing,   // nothing of that name, a link that leads nowhere included, where the system shows one
     own_file,  // a plain file of its own
-    other,     // a folder, a link, a file reached through one, or one that cannot be looked at
+    folder,    // a folder of its own: no link, not reached through one
+    other,     // a link, a file reached through one, or one that cannot be looked at
 };
 
 own_file_look look_at_own_file(const char* path);
@@ -24,9 +25,16 @@ constexpr char not_own_file_text[] =
     "through one, and leaves it where it is.";
 
 // The guard of every operation that moves, replaces or deletes: false, with
-// not_own_file_code as the last error, when path must be left alone. A
-// missing path passes only when missing_allowed.
-bool may_touch_name(const char* path, bool missing_allowed);
+// not_own_file_code as the last error, when path must be left alone.
+enum class touch_kind {
+    moved,     // what a move takes away: a file or a folder of its own
+    replaced,  // where a move puts a file: nothing at all, or a file of its own
+    removed,   // a file of its own
+};
+bool may_touch_name(const char* path, touch_kind touch);
+
+// Whether nothing at all is at path, a link that leads nowhere included.
+bool name_free_at(const char* path);
 
 file_claim_outcome claim_own_file(const char* path, void** file);
 bool read_claimed_own_file(void* file, char* into, size_t room, size_t* got);

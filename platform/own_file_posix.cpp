@@ -17,26 +17,29 @@ own_file_look look_at_own_file(const char* path) {
         return errno == ENOENT ? own_file_look::missing : own_file_look::other;
     }
     struct stat st;
-    bool own = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    own_file_look look = own_file_look::other;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        look = own_file_look::own_file;
+    } else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        look = own_file_look::folder;
+    }
     close(fd);
-    return own ? own_file_look::own_file : own_file_look::other;
+    return look;
 }
 
-bool may_touch_name(const char* path, bool missing_allowed) {
-    switch (look_at_own_file(path)) {
-    case own_file_look::own_file:
-        return true;
-    case own_file_look::missing:
-        if (missing_allowed) {
-            return true;
-        }
-        set_file_ops_last_error(ENOENT);
-        return false;
-    case own_file_look::other:
-        break;
+bool may_touch_name(const char* path, touch_kind touch) {
+    own_file_look look = look_at_own_file(path);
+    bool may = look == own_file_look::own_file || (touch == touch_kind::moved && look == own_file_look::folder) ||
+               (touch == touch_kind::replaced && look == own_file_look::missing);
+    if (!may) {
+        set_file_ops_last_error(look == own_file_look::missing ? ENOENT : not_own_file_code);
     }
-    set_file_ops_last_error(not_own_file_code);
-    return false;
+    return may;
+}
+
+bool name_free_at(const char* path) {
+    struct stat st;
+    return lstat(path, &st) != 0 && errno == ENOENT;
 }
 
 // Holds it as create_new_file does, with flock: a live holder's lock

@@ -136,31 +136,40 @@ own_file_look look_at_own_file(const char* path) {
         }
         return own_file_look::missing;
     }
-    bool own = own_file_handle(file, path);
+    BY_HANDLE_FILE_INFORMATION info;
+    own_file_look look = own_file_look::other;
+    if (own_file_handle(file, path)) {
+        look = own_file_look::own_file;
+    } else if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+               !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && (!under_wine() || reached_directly(file, path))) {
+        look = own_file_look::folder;
+    }
     CloseHandle(file);
-    return own ? own_file_look::own_file : own_file_look::other;
+    return look;
 }
 
-bool may_touch_name(const char* path, bool missing_allowed) {
-    switch (look_at_own_file(path)) {
-    case own_file_look::own_file:
-        return true;
-    case own_file_look::missing:
-        if (missing_allowed && !(under_wine() && name_taken_unseen(path))) {
-            return true;
-        }
-        if (missing_allowed) {
-            break;  // a link that leads nowhere
-        }
-        set_file_ops_last_error(ERROR_FILE_NOT_FOUND);
-        SetLastError(ERROR_FILE_NOT_FOUND);
+bool name_free_at(const char* path) {
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
         return false;
-    case own_file_look::other:
-        break;
     }
-    set_file_ops_last_error(not_own_file_code);
-    SetLastError(not_own_file_code);
-    return false;
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+        return false;
+    }
+    return !(under_wine() && name_taken_unseen(path));
+}
+
+bool may_touch_name(const char* path, touch_kind touch) {
+    own_file_look look = look_at_own_file(path);
+    bool may = look == own_file_look::own_file || (touch == touch_kind::moved && look == own_file_look::folder) ||
+               (touch == touch_kind::replaced && look == own_file_look::missing && name_free_at(path));
+    if (!may) {
+        DWORD code = look == own_file_look::missing && touch != touch_kind::replaced ? ERROR_FILE_NOT_FOUND
+                                                                                   : not_own_file_code;
+        set_file_ops_last_error(code);
+        SetLastError(code);
+    }
+    return may;
 }
 
 // Read access shared for delete alone: a live holder (create_new_file's

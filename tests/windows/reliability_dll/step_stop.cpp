@@ -120,6 +120,14 @@ file_lock_outcome lock_file(const char* path, file_wait_budget_record& waits, vo
     return watched("lock_file", path, [&] { return real.lock_file(path, waits, lock); });
 }
 
+file_claim_outcome claim_file(const char* path, void** file) {
+    file_claim_outcome claimed = watched("claim_file", path, [&] { return real.claim_file(path, file); });
+    if (claimed == file_claim_outcome::claimed) {
+        stop.open_files[*file] = path;
+    }
+    return claimed;
+}
+
 void unlock_file(void* lock) {
     watched("unlock_file", "", [&] {
         real.unlock_file(lock);
@@ -141,6 +149,7 @@ file_ops_record make_watched_ops() {
     ops.flush_directory = flush_directory;
     ops.lock_file = lock_file;
     ops.unlock_file = unlock_file;
+    ops.claim_file = claim_file;
     return ops;
 }
 

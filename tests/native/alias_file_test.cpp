@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -526,6 +527,98 @@ TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_nev
         std::remove(mark.c_str());
         std::remove(kept.c_str());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Many records of clients that died give one box, bounded as /listalias
+// is: it names a list beside alias.txt that names every kept file, and
+// only a record whose file is named where the user can read it is cleared.
+TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_list_of_every_kept_file) {
+    for (size_t count : {size_t{300}, size_t{5000}}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(std::system(("rm -rf '" + directory + "'*").c_str()), 0);
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        for (size_t n = 1; n <= count; ++n) {
+            std::string name = "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            write_file_bytes(directory + name, "/k" + std::to_string(n) + "\r\nkept\r\n");
+            write_file_bytes(directory + name + ".untold", kept_record_of(name, "cut-save", 0x7ffffff0, 1));
+        }
+        start();
+        std::vector<std::string> told = take_told();
+        ASSERT_EQ(told.size(), 1u);
+        const std::string list = alias_file() + ".kept-files.txt";
+        EXPECT_NE(told[0].find("... and " + std::to_string(count - 9) + " more: every kept file is named in\n" + list),
+                  std::string::npos)
+            << told[0];
+        EXPECT_LT(told[0].size(), 3000u) << "bounded, whatever the count";
+        const std::string listed = read_file_bytes(list);
+        for (size_t n = 1; n <= count; ++n) {
+            std::string path = alias_file() + ".unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            ASSERT_NE(listed.find("\r\n" + path + "\r\n    part of the aliases"), std::string::npos) << path;
+            ASSERT_EQ(read_file_bytes(path + ".untold"), "<missing>") << "cleared: its file is named in the list";
+        }
+        stop();
+        start();
+        EXPECT_TRUE(take_told().empty()) << "told once";
+        EXPECT_EQ(read_file_bytes(list), listed) << "the list stays for the user";
+        stop();
+    }
+}
+
+// When the list cannot be written, the box names what it can and only
+// those records are cleared: the next start names the rest.
+TEST_F(alias_file_warnings_test, a_record_is_cleared_only_once_its_file_is_named) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    const size_t count = 25;
+    for (size_t n = 1; n <= count; ++n) {
+        std::string name = "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+        write_file_bytes(directory + name, "kept");
+        write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-in-both", 0x7ffffff0, 1));
+    }
+    // The list is the one file the start makes.
+    install_file_faults({{"create", every_call}});
+    start();
+    set_file_ops(nullptr);
+    std::vector<std::string> told = take_told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("... and 16 more, named at the next start"), std::string::npos) << told[0];
+    size_t cleared = 0;
+    for (size_t n = 1; n <= count; ++n) {
+        std::string path = alias_file() + ".unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+        bool named = told[0].find(path + "\n") != std::string::npos;
+        bool gone = read_file_bytes(path + ".untold") == "<missing>";
+        EXPECT_EQ(gone, named) << path;
+        cleared += gone;
+    }
+    EXPECT_EQ(cleared, 9u);
+    stop();
+    start();
+    told = take_told();
+    ASSERT_EQ(told.size(), 1u) << "the rest, at the next start";
+    EXPECT_NE(told[0].find("every kept file is named in\n" + alias_file() + ".kept-files.txt"), std::string::npos)
+        << told[0];
+    stop();
+}
+
+// A record is told by one client: the start that tells it holds it until
+// its box has been shown, so that another start cannot claim it meanwhile.
+TEST_F(alias_file_warnings_test, a_record_being_told_is_held_until_its_box_is_shown) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    write_file_bytes(alias_file() + ".unread", "kept");
+    const std::string mark = alias_file() + ".unread.untold";
+    write_file_bytes(mark, kept_record_of("alias.txt.unread", "cut-save", 0x7ffffff0, 1));
+    start();
+    // Another client's start, before this one's box: it cannot claim it.
+    int other = open(mark.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "held by the start that tells it";
+    close(other);
+    EXPECT_EQ(take_told().size(), 1u);
+    EXPECT_EQ(read_file_bytes(mark), "<missing>");
+    stop();
 }
 
 }  // namespace

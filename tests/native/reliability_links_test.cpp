@@ -15,10 +15,11 @@
 
 #include "aliases/alias_store.h"
 #include "tests/native/alias_store_fixture.h"
+#include "tests/native/reliability_figures.h"
 
 namespace {
 
-class data_folder_test : public alias_store_test {
+class reliability_links_test : public alias_store_test {
 protected:
     void SetUp() override {
         alias_store_test::SetUp();
@@ -79,7 +80,7 @@ struct planted_case_record {
     std::string ours = std::string();
 };
 
-TEST_F(data_folder_test, no_link_is_followed_and_no_planted_file_is_taken_for_the_plug_ins) {
+TEST_F(reliability_links_test, no_link_is_followed_and_no_planted_file_is_taken_for_the_plug_ins) {
     const std::vector<std::string> names = {"alias.txt.new", "alias.txt.1-1-1.tmp", "alias.txt.unread",
                                             "alias.txt.unread.untold", "alias.txt.unread.2.untold",
                                             "alias.txt.lock", "alias.txt.kept-files.txt"};
@@ -174,6 +175,9 @@ TEST_F(data_folder_test, no_link_is_followed_and_no_planted_file_is_taken_for_th
         }
         EXPECT_TRUE(kept_named) << ::testing::PrintToString(told);
         ++case_number;
+        report_figure("reliability_links", "never touched", what + ", natively",
+                      ::testing::Test::HasFailure() ? "FAILED"
+                                                    : "left as it was, and the files outside; the change saved beside it");
     }
     EXPECT_EQ(case_number, static_cast<int>(cases.size()));
 }
@@ -181,7 +185,7 @@ TEST_F(data_folder_test, no_link_is_followed_and_no_planted_file_is_taken_for_th
 // alias.txt itself a link: read through it, never replaced, moved or kept
 // aside through it; the save fails and says why, and the file it leads to
 // keeps its bytes.
-TEST_F(data_folder_test, alias_txt_as_a_link_is_read_and_never_written_through) {
+TEST_F(reliability_links_test, alias_txt_as_a_link_is_read_and_never_written_through) {
     write_file_bytes(outside + "notes", "/a\r\n1\r\n");
     ASSERT_EQ(symlink((outside + "notes").c_str(), alias_file().c_str()), 0);
     start();
@@ -203,6 +207,10 @@ TEST_F(data_folder_test, alias_txt_as_a_link_is_read_and_never_written_through) 
     stop();
     EXPECT_EQ(what_is_at(outside + "nothing"), "<missing>");
     EXPECT_EQ(what_is_at(alias_file()), "link to " + outside + "nothing");
+    report_figure("reliability_links", "never touched", "alias.txt a link to a file outside, or to nothing, natively",
+                  ::testing::Test::HasFailure() ? "FAILED"
+                                                : "read through it, never written, moved or made through it; each "
+                                                  "save that would have told, with the reason");
 }
 
 }  // namespace

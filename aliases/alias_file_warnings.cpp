@@ -234,7 +234,7 @@ std::string kept_files_list_text(const std::vector<untold_file_record>& untold) 
     return text;
 }
 
-void warn_untold_kept_files(const std::vector<untold_file_record>& untold, const std::string& list_path,
+void warn_untold_kept_files(const std::vector<untold_file_record>& untold, const std::string& list_path, size_t later,
                             const std::string& marks) {
     tell(
         [&] {
@@ -250,6 +250,9 @@ void warn_untold_kept_files(const std::vector<untold_file_record>& untold, const
                 text += "\n\n... and " + std::to_string(untold.size() - shown) + " more";
                 text += list_path.empty() ? ", named at the next start: the list of them could not be written."
                                           : ": every kept file is named in\n" + list_path;
+            }
+            if (later > 0) {
+                text += "\n\nThe files of " + std::to_string(later) + " more such records are named at the next start.";
             }
             return text + "\n\nNo file was written over; each kept file stays until you remove it.";
         },

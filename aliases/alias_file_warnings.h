@@ -75,9 +75,10 @@ std::string kept_files_list_text(const std::vector<untold_file_record>& untold);
 // named: the first untold_files_in_a_box of them, then, when there are
 // more, "... and N more" with the list file that names every one
 // (list_path), or, when it could not be written, that the rest are told at
-// the next start. marks: the records cleared once it is shown, those of
-// the files it names, one path a line.
-void warn_untold_kept_files(const std::vector<untold_file_record>& untold, const std::string& list_path,
+// the next start. later: records this start left for the next. marks: the
+// records cleared once it is shown, those of the files it names, one path
+// a line.
+void warn_untold_kept_files(const std::vector<untold_file_record>& untold, const std::string& list_path, size_t later,
                             const std::string& marks);
 // marks: the records cleared once the box is shown, one path a line.
 void warn_recovered_at_start(const std::vector<std::string>& parts, const std::string& marks);

@@ -45,12 +45,20 @@ static std::string_view name_in_folder(std::string_view path) {
     return folder == std::string_view::npos ? path : path.substr(folder + 1);
 }
 
-std::vector<untold_file_record> find_untold_files(const std::vector<std::string>& marks) {
+std::vector<untold_file_record> find_untold_files(const std::vector<std::string>& marks, size_t* later) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
     std::vector<untold_file_record> untold;
     std::string bytes;
-    for (const std::string& mark : marks) {
+    *later = 0;
+    for (size_t at = 0; at < marks.size(); ++at) {
+        // Counted in what is told: a folder of another program's files of
+        // such names cannot keep a record of the plug-in's from being told.
+        if (untold.size() == untold_records_per_start) {
+            *later = marks.size() - at;
+            break;
+        }
+        const std::string& mark = marks[at];
         std::string kept = kept_path_of_record(mark);
         void* claimed = nullptr;
         if (kept.empty() || ops->claim_file(mark.c_str(), &claimed) != file_claim_outcome::claimed) {
@@ -116,7 +124,8 @@ static void let_go_of_record(const std::string& mark) {
 }
 
 void tell_untold_kept_files(const std::vector<std::string>& marks) {
-    std::vector<untold_file_record> untold = find_untold_files(marks);
+    size_t later = 0;
+    std::vector<untold_file_record> untold = find_untold_files(marks, &later);
     if (untold.empty()) {
         return;
     }
@@ -136,5 +145,5 @@ void tell_untold_kept_files(const std::vector<std::string>& marks) {
             let_go_of_record(untold[i].mark);
         }
     }
-    warn_untold_kept_files(untold, list_path, told_marks);
+    warn_untold_kept_files(untold, list_path, later, told_marks);
 }

@@ -17,35 +17,75 @@ struct object_name_record {
 };
 typedef LONG(WINAPI* query_object_fn)(HANDLE, int, void*, ULONG, ULONG*);
 constexpr int object_name_information = 1;
+// NtQueryInformationFile's FileBasicInformation: four times, then the
+// attributes. GetFileInformationByHandle asks for the volume too, which
+// under Wine costs half a millisecond a call.
+typedef LONG(WINAPI* query_file_fn)(HANDLE, void* status, void* information, ULONG size, int information_class);
+constexpr int file_basic_information = 4;
+struct file_basic_record {
+    LARGE_INTEGER times[4];
+    ULONG attributes;
+};
 
 // 0 until asked, then 1 under Wine, 2 on Windows.
 int wine_answer = 0;
 query_object_fn query_object = nullptr;
+query_file_fn query_file = nullptr;
+
+// Room for the longest name the system gives (32,767 characters).
+alignas(8) char name_room[65536 + sizeof(object_name_record)];
+// The folder last asked about, as given, and the path its handle reached:
+// asked again whenever a file's path does not match it.
+std::string folder_asked;
+std::wstring folder_reached;
 
 }  // namespace
+
+template <typename function>
+static function ntdll_function(HMODULE ntdll, const char* name) {
+    return ntdll ? reinterpret_cast<function>(reinterpret_cast<void*>(GetProcAddress(ntdll, name))) : nullptr;
+}
 
 // Wine says so through an export of its own ntdll.
 static bool under_wine() {
     if (wine_answer == 0) {
         HMODULE ntdll = GetModuleHandleA("ntdll.dll");
         bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version");
-        query_object = ntdll ? reinterpret_cast<query_object_fn>(
-                                   reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryObject")))
-                             : nullptr;
+        query_object = ntdll_function<query_object_fn>(ntdll, "NtQueryObject");
+        query_file = ntdll_function<query_file_fn>(ntdll, "NtQueryInformationFile");
         wine_answer = wine ? 1 : 2;
     }
     return wine_answer == 1;
 }
 
-// The path the handle really reached, as the system names it; false when
-// it cannot say.
-static bool reached_path(HANDLE handle, std::vector<char>& room, std::wstring_view* path) {
-    ULONG got = 0;
-    if (!query_object || query_object(handle, object_name_information, room.data(),
-                                      static_cast<ULONG>(room.size()), &got) != 0) {
+// The open file's attributes; false when the system cannot say.
+static bool handle_attributes(HANDLE file, DWORD* attributes) {
+    under_wine();
+    if (query_file) {
+        file_basic_record basic;
+        ULONG_PTR status[2];
+        if (query_file(file, status, &basic, sizeof basic, file_basic_information) != 0) {
+            return false;
+        }
+        *attributes = basic.attributes;
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
         return false;
     }
-    const auto* name = reinterpret_cast<const object_name_record*>(room.data());
+    *attributes = info.dwFileAttributes;
+    return true;
+}
+
+// The path the handle really reached, as the system names it, in
+// name_room; false when it cannot say.
+static bool reached_path(HANDLE handle, std::wstring_view* path) {
+    ULONG got = 0;
+    if (!query_object || query_object(handle, object_name_information, name_room, sizeof name_room, &got) != 0) {
+        return false;
+    }
+    const auto* name = reinterpret_cast<const object_name_record*>(name_room);
     *path = std::wstring_view(name->buffer, name->length / sizeof(WCHAR));
     return true;
 }
@@ -54,10 +94,47 @@ static WCHAR fold(WCHAR c) {
     return c >= L'A' && c <= L'Z' ? static_cast<WCHAR>(c - L'A' + L'a') : c;
 }
 
+// The path the folder's own handle reaches, with its separator.
+static bool ask_folder(const std::string& folder) {
+    HANDLE directory = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    std::wstring_view reached;
+    bool known = reached_path(directory, &reached);
+    CloseHandle(directory);
+    if (!known) {
+        return false;
+    }
+    folder_asked = folder;
+    folder_reached.assign(reached);
+    if (folder_reached.empty() || folder_reached.back() != L'\\') {
+        folder_reached += L'\\';
+    }
+    return true;
+}
+
+// Whether file_path is the folder's path followed by name (the letter case
+// as the disk has it).
+static bool is_folder_and_name(std::wstring_view file_path, const std::wstring& name) {
+    if (file_path.size() != folder_reached.size() + name.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < file_path.size(); ++i) {
+        WCHAR expected = i < folder_reached.size() ? folder_reached[i] : name[i - folder_reached.size()];
+        if (fold(expected) != fold(file_path[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Under Wine a Unix link is opened as the file it leads to, with that
 // file's attributes; only the name the system gives the handle is the
 // link's target. A file of its own is reached at the folder's own path
-// followed by its name (the letter case as the disk has it).
+// followed by its name.
 static bool reached_directly(HANDLE file, const char* path) {
     const char* name = path;
     for (const char* at = path; *at; ++at) {
@@ -65,47 +142,40 @@ static bool reached_directly(HANDLE file, const char* path) {
             name = at + 1;
         }
     }
-    std::string folder(path, static_cast<size_t>(name - path));
-    if (folder.empty()) {
-        folder = ".";
-    }
-    HANDLE directory = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (directory == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    bool direct = false;
     try {
-        std::vector<char> file_room(65536), folder_room(65536);
-        std::wstring_view file_path, folder_path;
-        int wide_size = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-        std::vector<WCHAR> wide_name(static_cast<size_t>(wide_size > 0 ? wide_size : 1));
-        if (wide_size > 0 && MultiByteToWideChar(CP_ACP, 0, name, -1, wide_name.data(), wide_size) > 0 &&
-            reached_path(file, file_room, &file_path) && reached_path(directory, folder_room, &folder_path)) {
-            std::wstring expected(folder_path);
-            if (expected.empty() || expected.back() != L'\\') {
-                expected += L'\\';
-            }
-            expected += wide_name.data();
-            direct = expected.size() == file_path.size();
-            for (size_t i = 0; direct && i < expected.size(); ++i) {
-                direct = fold(expected[i]) == fold(file_path[i]);
-            }
+        std::string folder(path, static_cast<size_t>(name - path));
+        if (folder.empty()) {
+            folder = ".";
         }
+        int wide_size = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+        if (wide_size <= 0) {
+            return false;
+        }
+        std::wstring wide_name(static_cast<size_t>(wide_size), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, name, -1, &wide_name[0], wide_size);
+        wide_name.resize(static_cast<size_t>(wide_size - 1));
+        std::wstring_view file_path;
+        if (!reached_path(file, &file_path)) {
+            return false;
+        }
+        // The folder's path is asked once and kept; asked again when it
+        // does not match, since the folder may have moved meanwhile.
+        if (folder == folder_asked && is_folder_and_name(file_path, wide_name)) {
+            return true;
+        }
+        std::wstring reached_file(file_path);
+        return ask_folder(folder) && is_folder_and_name(reached_file, wide_name);
     } catch (...) {
-        direct = false;  // memory ran out: not known, so left alone
+        return false;  // memory ran out: not known, so left alone
     }
-    CloseHandle(directory);
-    return direct;
 }
 
 // The one decision: a plain file, no reparse point (a link or a junction
 // opened as itself), and under Wine reached at its own path.
 static bool own_file_handle(HANDLE file, const char* path) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    DWORD attributes = 0;
+    if (!handle_attributes(file, &attributes) ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
         return false;
     }
     return !under_wine() || reached_directly(file, path);
@@ -136,12 +206,12 @@ own_file_look look_at_own_file(const char* path) {
         }
         return own_file_look::missing;
     }
-    BY_HANDLE_FILE_INFORMATION info;
+    DWORD attributes = 0;
     own_file_look look = own_file_look::other;
     if (own_file_handle(file, path)) {
         look = own_file_look::own_file;
-    } else if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-               !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && (!under_wine() || reached_directly(file, path))) {
+    } else if (handle_attributes(file, &attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+               !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (!under_wine() || reached_directly(file, path))) {
         look = own_file_look::folder;
     }
     CloseHandle(file);

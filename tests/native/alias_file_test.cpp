@@ -1,12 +1,14 @@
 // The alias file on disk: what a start reads, what a save writes, and that a
 // failed save never costs the old file.
 #include "aliases/alias_file.h"
+#include "aliases/untold_kept_files.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -546,24 +548,35 @@ TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_
             write_file_bytes(directory + name, "/k" + std::to_string(n) + "\r\nkept\r\n");
             write_file_bytes(directory + name + ".untold", kept_record_of(name, "cut-save", 0x7ffffff0, 1));
         }
-        start();
-        std::vector<std::string> told = take_told();
-        ASSERT_EQ(told.size(), 1u);
-        const std::string list = alias_file() + ".kept-files.txt";
-        EXPECT_NE(told[0].find("... and " + std::to_string(count - 9) + " more: every kept file is named in\n" + list),
-                  std::string::npos)
-            << told[0];
-        EXPECT_LT(told[0].size(), 3000u) << "bounded, whatever the count";
-        const std::string listed = read_file_bytes(list);
+        // Each start tells what one start may, in one box, and leaves the
+        // rest to the next: every kept file is named in one of the lists.
+        std::string listed;
+        size_t starts = 0;
+        for (size_t left = count; left > 0; left -= std::min(left, untold_records_per_start)) {
+            SCOPED_TRACE(starts);
+            start();
+            ++starts;
+            std::vector<std::string> told = take_told();
+            ASSERT_EQ(told.size(), 1u);
+            size_t now = std::min(left, untold_records_per_start);
+            const std::string list = alias_file() + ".kept-files" + (starts > 1 ? "." + std::to_string(starts) : "") + ".txt";
+            EXPECT_NE(told[0].find("... and " + std::to_string(now - 9) + " more: every kept file is named in\n" + list),
+                      std::string::npos)
+                << told[0];
+            EXPECT_EQ(told[0].find("more such records are named at the next start") != std::string::npos, left > now)
+                << told[0];
+            EXPECT_LT(told[0].size(), 3000u) << "bounded, whatever the count";
+            listed += read_file_bytes(list);
+            stop();
+        }
+        EXPECT_EQ(starts, (count + untold_records_per_start - 1) / untold_records_per_start);
         for (size_t n = 1; n <= count; ++n) {
             std::string path = alias_file() + ".unread" + (n > 1 ? "." + std::to_string(n) : std::string());
             ASSERT_NE(listed.find("\r\n" + path + "\r\n    part of the aliases"), std::string::npos) << path;
-            ASSERT_EQ(read_file_bytes(path + ".untold"), "<missing>") << "cleared: its file is named in the list";
+            ASSERT_EQ(read_file_bytes(path + ".untold"), "<missing>") << "cleared: its file is named in a list";
         }
-        stop();
         start();
         EXPECT_TRUE(take_told().empty()) << "told once";
-        EXPECT_EQ(read_file_bytes(list), listed) << "the list stays for the user";
         stop();
     }
 }

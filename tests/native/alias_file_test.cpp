@@ -565,7 +565,7 @@ TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_
                 << told[0];
             EXPECT_EQ(told[0].find("more such records are named at the next start") != std::string::npos, left > now)
                 << told[0];
-            EXPECT_LT(told[0].size(), 3000u) << "bounded, whatever the count";
+            EXPECT_LT(told[0].size(), 12 * (directory.size() + 160)) << "ten files at most, whatever the count";
             listed += read_file_bytes(list);
             stop();
         }

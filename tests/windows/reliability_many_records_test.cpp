@@ -1,0 +1,72 @@
+// Many records of kept files that clients closed before their boxes left:
+// through the real DLL under Wine, each start shows one box, bounded as
+// /listalias's is, that names a list of every kept file it tells; a record
+// is cleared only once its file is named there.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "aliases/untold_kept_files.h"
+#include "tests/windows/plugin_fixture.h"
+#include "tests/windows/warning_boxes.h"
+
+namespace {
+
+class reliability_many_records : public plugin_test {
+protected:
+    message_box_watcher boxes;
+};
+
+size_t records_left(const std::string& directory) {
+    size_t left = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + "alias.txt.unread*.untold").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            ++left;
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    return left;
+}
+
+TEST_F(reliability_many_records, each_start_names_every_file_it_tells_in_one_bounded_box) {
+    for (size_t count : {size_t{300}, size_t{5000}}) {
+        SCOPED_TRACE(count);
+        remove_directory_tree(directory);
+        CreateDirectoryA(directory.c_str(), nullptr);
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        for (size_t n = 1; n <= count; ++n) {
+            std::string name = "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            write_file_bytes(directory + name, "/k\r\nkept\r\n");
+            write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-in-both", 0x7ffffff0, 1));
+        }
+        std::string listed;
+        size_t starts = 0;
+        for (size_t left = count; left > 0; left -= std::min(left, untold_records_per_start)) {
+            SCOPED_TRACE(starts);
+            load_and_start();
+            ++starts;
+            std::vector<std::string> told = warning_boxes(boxes);
+            ASSERT_EQ(told.size(), 1u);
+            const std::string list = alias_file() + ".kept-files" + (starts > 1 ? "." + std::to_string(starts) : "") +
+                                     ".txt";
+            EXPECT_NE(told[0].find("every kept file is named in\n" + list), std::string::npos) << told[0];
+            EXPECT_LT(told[0].size(), 12 * (directory.size() + 160)) << "ten files at most, whatever the count";
+            listed += read_file_bytes(list);
+            EXPECT_EQ(records_left(directory), left - std::min(left, untold_records_per_start))
+                << "cleared: those its list names, and no other";
+            stop_and_unload();
+        }
+        for (size_t n = 1; n <= count; ++n) {
+            std::string path = alias_file() + ".unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            ASSERT_NE(listed.find("\r\n" + path + "\r\n"), std::string::npos) << path;
+        }
+        load_and_start();
+        EXPECT_TRUE(warning_boxes(boxes).empty()) << "told once";
+        stop_and_unload();
+    }
+}
+
+}  // namespace

@@ -635,3 +635,37 @@ TEST_F(alias_file_warnings_test, a_record_being_told_is_held_until_its_box_is_sh
 }
 
 }  // namespace
+
+namespace {
+
+// A temporary file that a failed save had to keep (alias.txt was missing)
+// is held while its client runs: another client's start leaves it alone,
+// whatever number its name carries. Once the client is gone, the next
+// start puts it in place.
+TEST_F(alias_file_warnings_test, a_temporary_file_a_failed_save_keeps_is_held_while_its_client_runs) {
+    start();
+    std::remove(alias_file().c_str());
+    install_file_faults({{"replace", 1}});
+    EXPECT_TRUE(add_alias("/b", "2"));
+    set_file_ops(nullptr);
+    take_told();
+    std::vector<std::string> names = files_in_directory();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string kept = directory + names[0];
+    auto held_by_another = [&] {
+        int fd = open(kept.c_str(), O_RDONLY);
+        bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
+        close(fd);
+        return held;
+    };
+    EXPECT_TRUE(held_by_another()) << names[0];
+    // The client is gone, as a process that ends lets go of what it held.
+    release_held_alias_files();
+    EXPECT_FALSE(held_by_another());
+    clear_aliases();
+    start();
+    EXPECT_EQ(table(), (alias_list{{"/b", "2"}})) << "put in place by the next start";
+    EXPECT_EQ(read_file_bytes(alias_file()), "/b\r\n2\r\n");
+}
+
+}  // namespace

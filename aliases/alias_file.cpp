@@ -32,6 +32,16 @@ file_failure_record file_failure(file_operation operation, const std::string& pa
     return failure;
 }
 
+void let_go_of_held_record(const std::string& path) {
+    for (auto held = alias_file.held_records.begin(); held != alias_file.held_records.end(); ++held) {
+        if (held->path == path) {
+            alias_file.ops->close_file(held->file);
+            alias_file.held_records.erase(held);
+            return;
+        }
+    }
+}
+
 void release_held_alias_files() {
     for (std::vector<held_file_record>* held : {&alias_file.kept_temporary_files, &alias_file.held_records}) {
         for (const held_file_record& file : *held) {

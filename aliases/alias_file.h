@@ -91,6 +91,10 @@ const std::string& alias_file_path();
 // Replaces the file operations (tests only); null restores the platform's.
 void set_file_ops(const file_ops_record* ops);
 
+// Closes the record this client holds under path, if it holds it, and
+// forgets it: it is no longer marked as this client's.
+void let_go_of_held_record(const std::string& path);
+
 // Closes every file this client holds without removing any: what they
 // mark is left for the next start to recover or tell (at unload, and
 // before a start of its own).

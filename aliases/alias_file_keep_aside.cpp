@@ -37,18 +37,10 @@ static std::string make_held_record(const std::string& aside, kept_file_reason r
     return mark;
 }
 
-// Deletes a record by its name and lets go of it when this client holds it.
+// Deletes a record by its name, while still held, and lets go of it.
 static void remove_record(const std::string& mark) {
-    alias_file_state_record& alias_file = alias_file_state();
-    const file_ops_record* ops = alias_file.ops;
-    ops->remove_file(mark.c_str());
-    for (auto held = alias_file.held_records.begin(); held != alias_file.held_records.end(); ++held) {
-        if (held->path == mark) {
-            ops->close_file(held->file);
-            alias_file.held_records.erase(held);
-            return;
-        }
-    }
+    alias_file_state().ops->remove_file(mark.c_str());
+    let_go_of_held_record(mark);
 }
 
 bool keep_aside(const std::string& from, kept_file_reason reason, std::string* aside, std::string* mark,

@@ -111,18 +111,6 @@ static std::string write_kept_files_list(const std::vector<untold_file_record>& 
     }
 }
 
-// Lets go of the record without clearing it: the next start tells it.
-static void let_go_of_record(const std::string& mark) {
-    alias_file_state_record& alias_file = alias_file_state();
-    for (auto held = alias_file.held_records.begin(); held != alias_file.held_records.end(); ++held) {
-        if (held->path == mark) {
-            alias_file.ops->close_file(held->file);
-            alias_file.held_records.erase(held);
-            return;
-        }
-    }
-}
-
 void tell_untold_kept_files(const std::vector<std::string>& marks) {
     size_t later = 0;
     std::vector<untold_file_record> untold = find_untold_files(marks, &later);
@@ -142,7 +130,7 @@ void tell_untold_kept_files(const std::vector<std::string>& marks) {
         if (i < named) {
             told_marks += untold[i].mark + "\n";
         } else {
-            let_go_of_record(untold[i].mark);
+            let_go_of_held_record(untold[i].mark);  // uncleared: the next start tells it
         }
     }
     warn_untold_kept_files(untold, list_path, later, told_marks);

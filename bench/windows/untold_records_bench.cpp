@@ -42,7 +42,7 @@ std::string make_folder(size_t count) {
     CreateDirectoryA(directory.c_str(), nullptr);
     write_file_bytes(directory + "alias.txt", "/a\r\n1\r\n");
     for (size_t n = 1; n <= count; ++n) {
-        std::string name = "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+        std::string name = kept_file_name(n);
         write_file_bytes(directory + name, "/k\r\nkept\r\n");
         write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-by-another-program", 1, 1));
     }

@@ -544,7 +544,7 @@ TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_
         ASSERT_EQ(std::system(("rm -rf '" + directory + "'*").c_str()), 0);
         write_file_bytes(alias_file(), "/a\r\n1\r\n");
         for (size_t n = 1; n <= count; ++n) {
-            std::string name = "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            std::string name = kept_file_name(n);
             write_file_bytes(directory + name, "/k" + std::to_string(n) + "\r\nkept\r\n");
             write_file_bytes(directory + name + ".untold", kept_record_of(name, "cut-save", 0x7ffffff0, 1));
         }
@@ -571,7 +571,7 @@ TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_
         }
         EXPECT_EQ(starts, (count + untold_records_per_start - 1) / untold_records_per_start);
         for (size_t n = 1; n <= count; ++n) {
-            std::string path = alias_file() + ".unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            std::string path = directory + kept_file_name(n);
             ASSERT_NE(listed.find("\r\n" + path + "\r\n    part of the aliases"), std::string::npos) << path;
             ASSERT_EQ(read_file_bytes(path + ".untold"), "<missing>") << "cleared: its file is named in a list";
         }
@@ -587,7 +587,7 @@ TEST_F(alias_file_warnings_test, a_record_is_cleared_only_once_its_file_is_named
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
     const size_t count = 25;
     for (size_t n = 1; n <= count; ++n) {
-        std::string name = "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+        std::string name = kept_file_name(n);
         write_file_bytes(directory + name, "kept");
         write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-in-both", 0x7ffffff0, 1));
     }
@@ -600,7 +600,7 @@ TEST_F(alias_file_warnings_test, a_record_is_cleared_only_once_its_file_is_named
     EXPECT_NE(told[0].find("... and 16 more, named at the next start"), std::string::npos) << told[0];
     size_t cleared = 0;
     for (size_t n = 1; n <= count; ++n) {
-        std::string path = alias_file() + ".unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+        std::string path = directory + kept_file_name(n);
         bool named = told[0].find(path + "\n") != std::string::npos;
         bool gone = read_file_bytes(path + ".untold") == "<missing>";
         EXPECT_EQ(gone, named) << path;

@@ -43,3 +43,7 @@ std::string kept_record_of(const std::string& kept_name, const std::string& why,
     std::snprintf(client, sizeof client, "%lx %llx", process, start_time);
     return "Aliases plug-in record 1\r\nkept " + kept_name + "\r\nwhy " + why + "\r\nclient " + client + "\r\n";
 }
+
+std::string kept_file_name(size_t n) {
+    return "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+}

@@ -2,6 +2,7 @@
 // that a test compares the writer with what the file must hold.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,3 +27,7 @@ std::set<std::string> alias_names_in(const std::string& bytes);
 // client its number and start time.
 std::string kept_record_of(const std::string& kept_name, const std::string& why, unsigned long process,
                            unsigned long long start_time);
+
+// The nth name a file is kept aside under: alias.txt.unread, then
+// alias.txt.unread.2, ...
+std::string kept_file_name(size_t n);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aliases/untold_kept_files.h"
+#include "tests/windows/kept_aside_files.h"
 #include "tests/windows/plugin_fixture.h"
 #include "tests/windows/warning_boxes.h"
 
@@ -20,13 +21,8 @@ protected:
 
 size_t records_left(const std::string& directory) {
     size_t left = 0;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((directory + "alias.txt.unread*.untold").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            ++left;
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+    for (const std::string& path : files_beside_alias_file(directory)) {
+        left += path.size() > 7 && path.compare(path.size() - 7, 7, ".untold") == 0;
     }
     return left;
 }
@@ -38,7 +34,7 @@ TEST_F(reliability_many_records, each_start_names_every_file_it_tells_in_one_bou
         CreateDirectoryA(directory.c_str(), nullptr);
         write_file_bytes(alias_file(), "/a\r\n1\r\n");
         for (size_t n = 1; n <= count; ++n) {
-            std::string name = "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            std::string name = kept_file_name(n);
             write_file_bytes(directory + name, "/k\r\nkept\r\n");
             write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-in-both", 0x7ffffff0, 1));
         }
@@ -60,7 +56,7 @@ TEST_F(reliability_many_records, each_start_names_every_file_it_tells_in_one_bou
             stop_and_unload();
         }
         for (size_t n = 1; n <= count; ++n) {
-            std::string path = alias_file() + ".unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+            std::string path = directory + kept_file_name(n);
             ASSERT_NE(listed.find("\r\n" + path + "\r\n"), std::string::npos) << path;
         }
         load_and_start();

@@ -71,15 +71,13 @@ file_read_status memory_read(const char* path, const file_read_sink_record& sink
 
 // The bytes are on the disk as they are written: a file can be replaced
 // onto another name while it is open, as the save does.
-void* memory_create(const char* path, file_wait_budget_record&) {
-    memory_disk().files[path].clear();
-    return new memory_file_record{path, ""};
-}
-
 void* memory_create_new(const char* path, bool* name_taken) {
     *name_taken = memory_disk().files.count(path) != 0;
-    file_wait_budget_record none = {0};
-    return *name_taken ? nullptr : memory_create(path, none);
+    if (*name_taken) {
+        return nullptr;
+    }
+    memory_disk().files[path].clear();
+    return new memory_file_record{path, ""};
 }
 
 file_stamp_record memory_stamp_open(void* file) {
@@ -219,7 +217,7 @@ file_lock_outcome memory_lock(const char*, file_wait_budget_record&, void** held
 void memory_unlock(void*) {}
 
 const file_ops_record memory_file_ops = {
-    memory_read,       memory_create,     memory_create_new,      memory_stamp_open,
+    memory_read,       memory_create_new, memory_stamp_open,
     memory_write,      memory_flush,      memory_close,           memory_replace,
     memory_move,       memory_remove,     memory_exists,          memory_plain,
     memory_held,       memory_stamp,      memory_list,            memory_flush_directory,

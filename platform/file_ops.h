@@ -84,8 +84,6 @@ struct file_ops_record {
     // failed stay handed.
     file_read_status (*read_file)(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
                                   file_wait_budget_record& waits);
-    // Creates or empties a file for writing; null on failure.
-    void* (*create_file)(const char* path, file_wait_budget_record& waits);
     // Creates a file that must not exist yet, for writing, and holds it so
     // that until it is closed file_held says so to every other program;
     // the file can still be replaced onto another name while it is open.

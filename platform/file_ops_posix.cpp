@@ -84,15 +84,6 @@ static file_read_status posix_read_file(const char* path, const file_read_sink_r
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 
-static void* posix_create_file(const char* path, file_wait_budget_record&) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        failed();
-        return nullptr;
-    }
-    return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
-}
-
 static int fd_of(void* file) {
     return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
 }
@@ -383,7 +374,7 @@ static void posix_unlock_file(void* held) {
 }
 
 const file_ops_record platform_file_ops = {
-    posix_read_file,       posix_create_file,     posix_create_new_file, posix_stamp_open_file,
+    posix_read_file,       posix_create_new_file, posix_stamp_open_file,
     posix_write_file,      posix_flush_file,      posix_close_file,      posix_replace_file,
     posix_move_file,       posix_remove_file,     posix_file_exists,     posix_plain_file,
     posix_file_held,       posix_stamp_file,      posix_list_files,      posix_flush_directory,

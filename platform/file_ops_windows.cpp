@@ -110,16 +110,6 @@ static file_read_status windows_read_file(const char* path, const file_read_sink
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 
-static void* windows_create_file(const char* path, file_wait_budget_record& waits) {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    try_while_held(waits, [&] {
-        file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-        return file != INVALID_HANDLE_VALUE;
-    });
-    return file == INVALID_HANDLE_VALUE ? nullptr : file;
-}
-
 // Shared for delete alone: no other program opens it to read or write
 // while it is being written (file_held), yet the writer can still move it
 // onto alias.txt before it closes it.
@@ -404,7 +394,7 @@ static void windows_unlock_file(void* lock) {
 }
 
 const file_ops_record platform_file_ops = {
-    windows_read_file,      windows_create_file,    windows_create_new_file, windows_stamp_open_file,
+    windows_read_file,      windows_create_new_file, windows_stamp_open_file,
     windows_write_file,     windows_flush_file,     windows_close_file,      windows_replace_file,
     windows_move_file,      windows_remove_file,    windows_file_exists,     windows_plain_file,
     windows_file_held,      windows_stamp_file,     windows_list_files,      windows_flush_directory,

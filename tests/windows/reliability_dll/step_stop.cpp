@@ -70,14 +70,6 @@ file_read_status read_file(const char* path, const file_read_sink_record& sink, 
     return watched("read_file", path, [&] { return real.read_file(path, sink, stamp, waits); });
 }
 
-void* create_file(const char* path, file_wait_budget_record& waits) {
-    void* file = watched("create_file", path, [&] { return real.create_file(path, waits); });
-    if (file) {
-        stop.open_files[file] = path;
-    }
-    return file;
-}
-
 void* create_new_file(const char* path, bool* name_taken) {
     void* file = watched("create_new_file", path, [&] { return real.create_new_file(path, name_taken); });
     if (file) {
@@ -138,7 +130,6 @@ void unlock_file(void* lock) {
 file_ops_record make_watched_ops() {
     file_ops_record ops = platform_file_ops;
     ops.read_file = read_file;
-    ops.create_file = create_file;
     ops.create_new_file = create_new_file;
     ops.write_file = write_file;
     ops.flush_file = flush_file;

@@ -337,7 +337,7 @@ static existing_lock look_at_existing_lock(const char* path) {
                 info.nFileSizeHigh == 0 && info.nFileSizeLow == lock_text_size &&
                 ReadFile(file, text, sizeof text, &got, nullptr) && got == lock_text_size &&
                 std::memcmp(text, lock_file_text, lock_text_size) == 0;
-    bool removed = ours && DeleteFileA(path) != 0;
+    bool removed = ours && windows_remove_file(path);  // by name, never through a link
     CloseHandle(file);
     return removed ? existing_lock::removed : existing_lock::foreign;
 }

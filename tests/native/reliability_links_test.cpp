@@ -54,7 +54,7 @@ protected:
     // Every outside file and every planted name, as what_is_at says.
     std::map<std::string, std::string> snapshot(const std::vector<std::string>& planted) const {
         std::map<std::string, std::string> seen;
-        for (const char* name : {"empty", "record", "notes", "folder", "folder/inside"}) {
+        for (const char* name : {"empty", "record", "notes", "lock-text", "folder", "folder/inside"}) {
             seen[outside + name] = what_is_at(outside + name);
         }
         for (const std::string& name : planted) {
@@ -86,7 +86,7 @@ TEST_F(reliability_links_test, no_link_is_followed_and_no_planted_file_is_taken_
                                             "alias.txt.lock", "alias.txt.kept-files.txt"};
     std::vector<planted_case_record> cases;
     for (const std::string& name : names) {
-        for (const char* target : {"empty", "record", "notes", "folder"}) {
+        for (const char* target : {"empty", "record", "notes", "lock-text", "folder"}) {
             cases.push_back({"a link", {}, {{name, target}}});
         }
     }
@@ -127,6 +127,7 @@ TEST_F(reliability_links_test, no_link_is_followed_and_no_planted_file_is_taken_
         write_file_bytes(outside + "empty", "");
         write_file_bytes(outside + "record", record_text);
         write_file_bytes(outside + "notes", "my notes\r\n");
+        write_file_bytes(outside + "lock-text", "alias.txt is being saved by a client of the Aliases plug-in.\r\n");
         ASSERT_EQ(mkdir((outside + "folder").c_str(), 0777), 0);
         write_file_bytes(outside + "folder/inside", "inside");
         // Text after a 0x1A: the first save keeps alias.txt aside.

@@ -60,6 +60,10 @@ run_case "alias.txt.lock a link to a file of the user's" \
 run_case "alias.txt.lock a link that leads nowhere" \
     'ln -s "$users/nothing.txt" "$data/alias.txt.lock"' \
     'is_link "$data/alias.txt.lock" && [ ! -e "$users/nothing.txt" ]' 1
+run_case "alias.txt.lock a link to a file of the user's that holds the lock's text alone" \
+    'printf "alias.txt is being saved by a client of the Aliases plug-in.\r\n" >"$users/lock-text.txt";
+     ln -s "$users/lock-text.txt" "$data/alias.txt.lock"' \
+    'is_link "$data/alias.txt.lock" && [ -f "$users/lock-text.txt" ]' 1
 run_case "alias.txt.lock a file another program made" \
     'printf "another program" >"$data/alias.txt.lock"' \
     '[ "$(cat "$data/alias.txt.lock")" = "another program" ]' 1
@@ -101,7 +105,7 @@ snapshot() {
         else echo "$name missing"; fi
     done
 }
-outside_names=(empty record notes folder folder/inside)
+outside_names=(empty record notes lock-text folder folder/inside)
 # planted_case WHAT PLANT NAME...: PLANT makes the planted names in $data.
 planted_case() {
     local what=$1 plant=$2; shift 2
@@ -109,6 +113,7 @@ planted_case() {
     users=$work/case-$case_number/users
     mkdir -p "$data" "$users/folder"
     : >"$users/empty"; printf "$record_text" >"$users/record"; printf 'my notes\r\n' >"$users/notes"
+    printf 'alias.txt is being saved by a client of the Aliases plug-in.\r\n' >"$users/lock-text"
     printf inside >"$users/folder/inside"
     # Text after a 0x1A: the first save keeps alias.txt aside.
     printf '/a\r\n1\r\n\x1akept' >"$data/alias.txt"
@@ -141,8 +146,8 @@ planted_case() {
     fi
 }
 for name in alias.txt.new alias.txt.1-1-1.tmp alias.txt.unread alias.txt.unread.untold alias.txt.unread.2.untold \
-            alias.txt.kept-files.txt; do
-    for target in empty record notes folder; do
+            alias.txt.kept-files.txt alias.txt.lock; do
+    for target in empty record notes lock-text folder; do
         planted_case "$name a link to an outside file ($target)" "ln -s \"\$users/$target\" \"\$data/$name\"" "$name"
     done
 done

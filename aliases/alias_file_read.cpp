@@ -17,7 +17,7 @@
 // A missing alias.txt is made empty at start, with exclusive create: a link
 // that leads nowhere is never followed to make what it names. Its version is
 // the empty one.
-static void create_empty_alias_file(file_wait_budget_record&) {
+static void create_empty_alias_file() {
     alias_file_state_record& alias_file = alias_file_state();
     bool name_taken = false;
     void* file = alias_file.ops->create_new_file(alias_file.path.c_str(), &name_taken);
@@ -278,7 +278,7 @@ static file_read_status read_aliases_from(const std::string& read_path, bool in_
     switch (status) {
     case file_read_status::missing:
         if (in_place) {
-            create_empty_alias_file(waits);
+            create_empty_alias_file();
             alias_file.condition = alias_file_condition::read;
         }
         break;

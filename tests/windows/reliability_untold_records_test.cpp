@@ -1,20 +1,21 @@
-// Many records of kept files that clients closed before their boxes left:
-// through the real DLL under Wine, each start shows one box, bounded as
-// /listalias's is, that names a list of every kept file it tells; a record
-// is cleared only once its file is named there.
+// Records of kept files that clients closed before their boxes left,
+// through the real DLL under Wine: a record is told by one client, and many
+// give each start one box, bounded as /listalias's is, that names a list of
+// every kept file it tells; a record is cleared only once its file is named.
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
 #include "aliases/untold_kept_files.h"
+#include "tests/windows/host_session.h"
 #include "tests/windows/kept_aside_files.h"
 #include "tests/windows/plugin_fixture.h"
 #include "tests/windows/warning_boxes.h"
 
 namespace {
 
-class reliability_many_records : public plugin_test {
+class reliability_untold_records : public plugin_test {
 protected:
     message_box_watcher boxes;
 };
@@ -27,7 +28,7 @@ size_t records_left(const std::string& directory) {
     return left;
 }
 
-TEST_F(reliability_many_records, each_start_names_every_file_it_tells_in_one_bounded_box) {
+TEST_F(reliability_untold_records, each_start_names_every_file_it_tells_in_one_bounded_box) {
     for (size_t count : {size_t{300}, size_t{5000}}) {
         SCOPED_TRACE(count);
         remove_directory_tree(directory);
@@ -63,6 +64,43 @@ TEST_F(reliability_many_records, each_start_names_every_file_it_tells_in_one_bou
         EXPECT_TRUE(warning_boxes(boxes).empty()) << "told once";
         stop_and_unload();
     }
+}
+
+// A record is told by one client: two clients that start together on a
+// folder where a dead client left one tell it in one box between them, and
+// it is cleared.
+TEST_F(reliability_untold_records, two_clients_that_start_together_tell_a_record_once) {
+    const int rounds = 20;
+    int told_twice = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        for (const std::string& path : files_beside_alias_file(directory)) {
+            DeleteFileA(path.c_str());
+        }
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        write_file_bytes(alias_file() + ".unread", "/k\r\nkept\r\n");
+        write_file_bytes(alias_file() + ".unread.untold",
+                         kept_record_of("alias.txt.unread", "changed-by-another-program", 0x7ffffff0, 1));
+        std::string printed;
+        {
+            host_session sessions[2] = {host_session(directory), host_session(directory)};
+            for (host_session& session : sessions) {
+                session.end();
+                printed += session.printed();
+            }
+        }
+        // The kept file's path as a line of a box, each time it is told.
+        const std::string kept = alias_file() + ".unread";
+        size_t boxes_naming = 0;
+        for (size_t at = 0; (at = printed.find(kept, at)) != std::string::npos; at += kept.size()) {
+            boxes_naming += at + kept.size() < printed.size() &&
+                            (printed[at + kept.size()] == '\r' || printed[at + kept.size()] == '\n');
+        }
+        EXPECT_EQ(boxes_naming, 1u) << printed;
+        told_twice += boxes_naming > 1;
+        EXPECT_FALSE(file_exists(alias_file() + ".unread.untold")) << "cleared once told";
+    }
+    EXPECT_EQ(told_twice, 0);
 }
 
 }  // namespace

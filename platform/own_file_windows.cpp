@@ -201,10 +201,8 @@ own_file_look look_at_own_file(const char* path) {
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-            return own_file_look::other;
-        }
-        return own_file_look::missing;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? own_file_look::missing
+                                                                               : own_file_look::other;
     }
     DWORD attributes = 0;
     own_file_look look = own_file_look::other;

@@ -41,11 +41,7 @@ std::string make_folder(size_t count) {
     std::string directory = std::string(temporary) + "untold-records-bench-" + std::to_string(count) + "\\";
     CreateDirectoryA(directory.c_str(), nullptr);
     write_file_bytes(directory + "alias.txt", "/a\r\n1\r\n");
-    for (size_t n = 1; n <= count; ++n) {
-        std::string name = kept_file_name(n);
-        write_file_bytes(directory + name, "/k\r\nkept\r\n");
-        write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-by-another-program", 1, 1));
-    }
+    plant_kept_files_with_records(directory, count, "changed-by-another-program");
     return directory;
 }
 

@@ -543,11 +543,7 @@ TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_
         SCOPED_TRACE(count);
         ASSERT_EQ(std::system(("rm -rf '" + directory + "'*").c_str()), 0);
         write_file_bytes(alias_file(), "/a\r\n1\r\n");
-        for (size_t n = 1; n <= count; ++n) {
-            std::string name = kept_file_name(n);
-            write_file_bytes(directory + name, "/k" + std::to_string(n) + "\r\nkept\r\n");
-            write_file_bytes(directory + name + ".untold", kept_record_of(name, "cut-save", 0x7ffffff0, 1));
-        }
+        plant_kept_files_with_records(directory, count, "cut-save");
         // Each start tells what one start may, in one box, and leaves the
         // rest to the next: every kept file is named in one of the lists.
         std::string listed;
@@ -559,7 +555,7 @@ TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_
             std::vector<std::string> told = take_told();
             ASSERT_EQ(told.size(), 1u);
             size_t now = std::min(left, untold_records_per_start);
-            const std::string list = alias_file() + ".kept-files" + (starts > 1 ? "." + std::to_string(starts) : "") + ".txt";
+            const std::string list = directory + kept_list_name(starts);
             EXPECT_NE(told[0].find("... and " + std::to_string(now - 9) + " more: every kept file is named in\n" + list),
                       std::string::npos)
                 << told[0];
@@ -586,11 +582,7 @@ TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_
 TEST_F(alias_file_warnings_test, a_record_is_cleared_only_once_its_file_is_named) {
     write_file_bytes(alias_file(), "/a\r\n1\r\n");
     const size_t count = 25;
-    for (size_t n = 1; n <= count; ++n) {
-        std::string name = kept_file_name(n);
-        write_file_bytes(directory + name, "kept");
-        write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-in-both", 0x7ffffff0, 1));
-    }
+    plant_kept_files_with_records(directory, count, "changed-in-both");
     // The list is the one file the start makes.
     install_file_faults({{"create", every_call}});
     start();
@@ -611,7 +603,7 @@ TEST_F(alias_file_warnings_test, a_record_is_cleared_only_once_its_file_is_named
     start();
     told = take_told();
     ASSERT_EQ(told.size(), 1u) << "the rest, at the next start";
-    EXPECT_NE(told[0].find("every kept file is named in\n" + alias_file() + ".kept-files.txt"), std::string::npos)
+    EXPECT_NE(told[0].find("every kept file is named in\n" + directory + kept_list_name(1)), std::string::npos)
         << told[0];
     stop();
 }

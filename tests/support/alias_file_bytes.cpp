@@ -47,3 +47,7 @@ std::string kept_record_of(const std::string& kept_name, const std::string& why,
 std::string kept_file_name(size_t n) {
     return "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
 }
+
+std::string kept_list_name(size_t n) {
+    return "alias.txt.kept-files" + (n > 1 ? "." + std::to_string(n) : std::string()) + ".txt";
+}

@@ -31,3 +31,7 @@ std::string kept_record_of(const std::string& kept_name, const std::string& why,
 // The nth name a file is kept aside under: alias.txt.unread, then
 // alias.txt.unread.2, ...
 std::string kept_file_name(size_t n);
+
+// The nth list of kept files a start writes: alias.txt.kept-files.txt, then
+// alias.txt.kept-files.2.txt, ...
+std::string kept_list_name(size_t n);

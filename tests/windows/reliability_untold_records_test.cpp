@@ -34,11 +34,7 @@ TEST_F(reliability_untold_records, each_start_names_every_file_it_tells_in_one_b
         remove_directory_tree(directory);
         CreateDirectoryA(directory.c_str(), nullptr);
         write_file_bytes(alias_file(), "/a\r\n1\r\n");
-        for (size_t n = 1; n <= count; ++n) {
-            std::string name = kept_file_name(n);
-            write_file_bytes(directory + name, "/k\r\nkept\r\n");
-            write_file_bytes(directory + name + ".untold", kept_record_of(name, "changed-in-both", 0x7ffffff0, 1));
-        }
+        plant_kept_files_with_records(directory, count, "changed-in-both");
         std::string listed;
         size_t starts = 0;
         for (size_t left = count; left > 0; left -= std::min(left, untold_records_per_start)) {
@@ -47,8 +43,7 @@ TEST_F(reliability_untold_records, each_start_names_every_file_it_tells_in_one_b
             ++starts;
             std::vector<std::string> told = warning_boxes(boxes);
             ASSERT_EQ(told.size(), 1u);
-            const std::string list = alias_file() + ".kept-files" + (starts > 1 ? "." + std::to_string(starts) : "") +
-                                     ".txt";
+            const std::string list = directory + kept_list_name(starts);
             EXPECT_NE(told[0].find("every kept file is named in\n" + list), std::string::npos) << told[0];
             EXPECT_LT(told[0].size(), 12 * (directory.size() + 160)) << "ten files at most, whatever the count";
             listed += read_file_bytes(list);

@@ -16,6 +16,7 @@ mkdir -p "$(dirname "$figures")"
 work=$(cd "$(dirname "$host_exe")" && pwd)/test-data/data-folder-$(basename "${WINEPREFIX:-wineprefix}")
 rm -rf "$work" && mkdir -p "$work"
 printf '/addalias b 2\r\n/addalias c 3\r\n:quit\r\n' >"$work/lines.txt"
+printf ':quit\r\n' >"$work/start-only.txt"
 failed=0
 
 # run_case WHAT MAKE CHECK BOXES [SEEN]: MAKE prepares $data and $users,
@@ -92,7 +93,8 @@ run_case "a file of another name beside alias.txt" \
 # user's text, or is a folder; and records and empty files another program
 # planted. Every outside file and every planted name keeps its bytes (a link
 # stays a link to the same place) through the start, two saves and the stop,
-# and no box tells a planted file as one the plug-in kept.
+# and no box tells a planted file as one the plug-in kept: after a start and a
+# stop, and again after a start, two saves and a stop.
 record_text='Aliases plug-in record 1\r\nkept alias.txt.unread\r\nwhy cut-save\r\nclient 1 1\r\n'
 # snapshot DIR NAME...: what each name of DIR is, a link's target or a file's bytes.
 snapshot() {
@@ -121,11 +123,16 @@ planted_case() {
     local before_users before_data
     before_users=$(snapshot "$users" "${outside_names[@]}")
     before_data=$(snapshot "$data" "$@")
-    "$wine_run" "$host_exe" --no-desktop --data "Z:$data" --script "Z:$work/lines.txt" \
-        >"$work/out-$case_number.txt" 2>"$work/err-$case_number.txt" </dev/null || true
-    local fault="" name
-    [ "$(snapshot "$users" "${outside_names[@]}")" = "$before_users" ] || fault="a file outside was touched"
-    [ "$(snapshot "$data" "$@")" = "$before_data" ] || fault="${fault:+$fault; }a planted name was touched"
+    local fault="" name session
+    # A start and a stop, then a start, two saves and a stop: after each
+    # session every outside file and planted name is as it was.
+    for session in start-only lines; do
+        "$wine_run" "$host_exe" --no-desktop --data "Z:$data" --script "Z:$work/$session.txt" \
+            >>"$work/out-$case_number.txt" 2>>"$work/err-$case_number.txt" </dev/null || true
+        [ "$(snapshot "$users" "${outside_names[@]}")" = "$before_users" ] ||
+            fault="${fault:+$fault; }a file outside was touched ($session)"
+        [ "$(snapshot "$data" "$@")" = "$before_data" ] || fault="${fault:+$fault; }a planted name was touched ($session)"
+    done
     if ! cmp -s "$data/alias.txt" <(printf '/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n'); then
         fault="${fault:+$fault; }alias.txt lacks a change"
     fi
@@ -133,7 +140,7 @@ planted_case() {
     out=$(tr -d '\r' <"$work/out-$case_number.txt")
     grep -q 'closed before' <<<"$out" && fault="${fault:+$fault; }a planted file was told as kept by a closed client"
     for name in "$@"; do
-        grep -qxF "Z:${data//\//\\}\\$name" <<<"$(grep -A1 'kept as$' <<<"$out")" &&
+        grep -qxF "Z:$data\\$name" <<<"$(grep -A1 'kept as$' <<<"$out")" &&
             fault="${fault:+$fault; }$name told as a file the plug-in kept"
     done
     if [ -n "$fault" ]; then

@@ -1,8 +1,10 @@
 // The alias file "alias.txt" in the data directory: read once at start
 // (alias_file_read.h), rewritten whole after every change
 // (alias_file_write.h). What the two share is here: the path, what the start
-// found, the version last read or written, the file operations, the names a
-// save writes under and the names a file is kept aside under.
+// found, the version last read or written, the files this client holds, and
+// the file operations. The names beside alias.txt are in
+// alias_file_names.h, the keep-aside in alias_file_keep_aside.h, what a
+// start tells of kept files no box named in untold_kept_files.h.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,13 @@ struct file_failure_record {
     unsigned long system_code = 0;
 };
 
+// A file this client holds open (create_new_file, claim_file), so that
+// every other client sees that its owner is alive.
+struct held_file_record {
+    std::string path;
+    void* file = nullptr;
+};
+
 struct alias_file_state_record {
     std::string path;
     alias_file_condition condition = alias_file_condition::no_file;
@@ -62,8 +71,13 @@ struct alias_file_state_record {
     alias_file_version_record version;
     // This session's temporary files that a failed save had to keep (alias.txt
     // was kept aside or missing, so one of them may be the only whole copy):
-    // removed once a later save has replaced alias.txt.
-    std::vector<std::string> kept_temporary_files;
+    // held open, so that no other client's start takes them for a crash's,
+    // and removed once a later save has replaced alias.txt.
+    std::vector<held_file_record> kept_temporary_files;
+    // The records of kept files that no box has named yet, this client's own
+    // and those it took over from a client that died: held open until the
+    // box has been shown (alias_file_keep_aside.h).
+    std::vector<held_file_record> held_records;
     unsigned long saves_named = 0;  // the last number in a temporary file's name
     const file_ops_record* ops = &platform_file_ops;
 };
@@ -77,57 +91,14 @@ const std::string& alias_file_path();
 // Replaces the file operations (tests only); null restores the platform's.
 void set_file_ops(const file_ops_record* ops);
 
-// The name of a save's temporary file: alias.txt.PROCESS-N.tmp, with this
-// process's number and a number of its own; no other writer uses it.
-std::string temporary_file_path(unsigned long process, unsigned long n);
+// Closes the record this client holds under path, if it holds it, and
+// forgets it: it is no longer marked as this client's.
+void let_go_of_held_record(const std::string& path);
 
-// Whether path is a temporary file a save may have left: one named as
-// temporary_file_path names them, or alias.txt.new, the name that earlier
-// versions wrote every save under.
-bool is_leftover_name(std::string_view path);
-
-// Moves from to the first free name of alias.txt.unread, alias.txt.unread.2,
-// ..., named in aside (the name really made). The name is first made with
-// exclusive create, so that nothing there is opened or written over, a link
-// included, and from is then moved onto that file of this session's own.
-// True when from is out of the way; false, with what failed in *failure,
-// when the move failed.
-//
-// Before the move, a record beside the kept name, aside + ".untold" (made
-// with exclusive create, holding this process's number), says that no box
-// has named it yet; *mark names it when it was made, and the box that names
-// the kept file clears it (remove_told_marks), so that a crash between the
-// move and the box leaves a box for the next start to show.
-bool keep_aside(const std::string& from, std::string* aside, std::string* mark, file_failure_record* failure,
-                file_wait_budget_record& waits);
-
-// The told handler of the notices: removes each record of marks (one path a
-// line), which keep_aside made.
-void remove_told_marks(const std::string& marks);
-
-// What the next start tells of a kept-aside file that no box named.
-struct untold_file_record {
-    std::string kept;  // the kept-aside file
-    std::string mark;  // its record
-};
-
-// The files beside alias.txt that a start looks for, from one listing of
-// its folder: what cut saves left (is_leftover_name) and the records of
-// kept-aside files that no box named yet (keep_aside). No other name is
-// kept: a folder of many kept-aside files costs no memory here. Empty when
-// the folder cannot be listed.
-struct alias_file_neighbours_record {
-    std::vector<std::string> leftovers;
-    std::vector<std::string> untold_marks;
-};
-alias_file_neighbours_record list_alias_file_neighbours();
-
-// Of the records in marks, those that a client no longer running left
-// (killed between its keep-aside and its box), with their kept files. A
-// record whose kept file is gone or empty (the client died before the
-// move) is removed, with the empty file it had made. Records of a live
-// client are its own to clear.
-std::vector<untold_file_record> find_untold_files(const std::vector<std::string>& marks);
+// Closes every file this client holds without removing any: what they
+// mark is left for the next start to recover or tell (at unload, and
+// before a start of its own).
+void release_held_alias_files();
 
 // A failure of operation on path, with the code of the operation that just
 // failed.

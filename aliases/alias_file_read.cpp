@@ -5,16 +5,22 @@
 #include <vector>
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_keep_aside.h"
+#include "aliases/alias_file_names.h"
 #include "aliases/alias_file_hash.h"
 #include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
+#include "aliases/untold_kept_files.h"
 #include "aliases/user_notices.h"
 #include "platform/file_ops.h"
 
-// A missing alias.txt is made empty at start; its version is the empty one.
-static void create_empty_alias_file(file_wait_budget_record& waits) {
+// A missing alias.txt is made empty at start, with exclusive create: a link
+// that leads nowhere is never followed to make what it names. Its version is
+// the empty one.
+static void create_empty_alias_file() {
     alias_file_state_record& alias_file = alias_file_state();
-    void* file = alias_file.ops->create_file(alias_file.path.c_str(), waits);
+    bool name_taken = false;
+    void* file = alias_file.ops->create_new_file(alias_file.path.c_str(), &name_taken);
     if (file) {
         alias_file.version.stamp = alias_file.ops->stamp_open_file(file);
         alias_file.version.hash = hash_value(byte_hash_record{});
@@ -110,14 +116,6 @@ static void add_mark(recovery_record& recovery, const std::string& mark) {
     }
 }
 
-// What a client killed between its keep-aside and its box left untold.
-static void tell_untold_kept_files(recovery_record& recovery, const std::vector<std::string>& marks) {
-    for (const untold_file_record& untold : find_untold_files(marks)) {
-        recovery.told.push_back(describe_untold_kept_file(untold.kept));
-        add_mark(recovery, untold.mark);
-    }
-}
-
 // Keeps a file aside at start and notes it for the notice; the name made,
 // or empty.
 static std::string keep_aside_at_start(recovery_record& recovery, const std::string& path,
@@ -125,7 +123,7 @@ static std::string keep_aside_at_start(recovery_record& recovery, const std::str
     std::string aside;
     std::string mark;
     file_failure_record failure;
-    if (!keep_aside(path, &aside, &mark, &failure, waits)) {
+    if (!keep_aside(path, kept_file_reason_of(why), &aside, &mark, &failure, waits)) {
         recovery.told.push_back(describe_left_in_place(path, failure));
     } else if (!aside.empty()) {
         recovery.told.push_back(describe_kept_aside_at_start(why, path, aside));
@@ -140,35 +138,12 @@ static std::string keep_aside_at_start(recovery_record& recovery, const std::str
 // whole one beside alias.txt: one of the two is newer (the save was cut just
 // before the replace, or another program wrote alias.txt after it), and the
 // newer is read; the other is kept aside. One that is not whole is kept aside.
-// The process whose save named a temporary file (alias.txt.PROCESS-N.tmp),
-// or 0 for alias.txt.new, which names none.
-static unsigned long process_of_leftover(const std::string& path) {
-    size_t at = alias_file_state().path.size() + 1;
-    unsigned long process = 0;
-    for (; at < path.size() && path[at] != '-'; ++at) {
-        char c = path[at];
-        if (c >= '0' && c <= '9') {
-            process = process * 16 + static_cast<unsigned long>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            process = process * 16 + static_cast<unsigned long>(c - 'a' + 10);
-        } else {
-            return 0;
-        }
-    }
-    return process;
-}
-
-// A leftover is a crash's only when no live client holds or owns it: a save
-// that is writing it holds it open, and one whose save timed out on the lock
-// keeps it closed until its next save, while its process runs. This
-// process's own start runs no save of its own: what it left is a crash's.
+// A leftover is a crash's only when no live client holds it: a save that is
+// writing it holds it open, and so does one whose save failed and kept it,
+// until its next save; the system lets go of it when that client dies. The
+// number in its name says nothing of who is alive: numbers are reused.
 static bool owned_by_a_live_client(const std::string& path) {
-    const file_ops_record* ops = alias_file_state().ops;
-    if (ops->file_held(path.c_str())) {
-        return true;
-    }
-    unsigned long process = process_of_leftover(path);
-    return process != 0 && process != ops->process_id() && ops->process_running(process);
+    return alias_file_state().ops->file_held(path.c_str());
 }
 
 // The leftovers found beside alias.txt: a temporary file that a live client
@@ -303,7 +278,7 @@ static file_read_status read_aliases_from(const std::string& read_path, bool in_
     switch (status) {
     case file_read_status::missing:
         if (in_place) {
-            create_empty_alias_file(waits);
+            create_empty_alias_file();
             alias_file.condition = alias_file_condition::read;
         }
         break;
@@ -362,7 +337,7 @@ static void read_aliases(const alias_pair_sink_record& given_sink, file_wait_bud
             // of a millisecond, a tenth of a start of ten aliases.
             alias_file_neighbours_record neighbours = list_alias_file_neighbours();
             if (look == 1) {
-                tell_untold_kept_files(recovery, neighbours.untold_marks);
+                tell_untold_kept_files(neighbours.untold_marks);
             }
             recover_interrupted_saves(recovery, std::move(neighbours.leftovers), waits);
         }
@@ -423,7 +398,7 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
     set_user_notice_told_handler(&remove_told_marks);
     alias_file.byte_order_mark = false;
     alias_file.version = alias_file_version_record{};
-    alias_file.kept_temporary_files.clear();
+    release_held_alias_files();
     alias_file.path.clear();
     if (!data_directory) {
         return;

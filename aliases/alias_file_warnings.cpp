@@ -170,9 +170,95 @@ std::string describe_moved_into_place(const std::string& path) {
            "is now alias.txt.";
 }
 
-std::string describe_untold_kept_file(const std::string& kept) {
-    return "A version of alias.txt was kept as\n" + kept +
-           "\nbefore a save, by a client that was closed before it could tell you.";
+kept_file_reason kept_file_reason_of(kept_aside_reason reason) {
+    switch (reason) {
+    case kept_aside_reason::not_read_whole:
+        return kept_file_reason::not_read_whole;
+    case kept_aside_reason::held_at_start:
+        return kept_file_reason::held_at_start;
+    case kept_aside_reason::changed_in_both:
+        return kept_file_reason::changed_in_both;
+    case kept_aside_reason::changed_by_another_program:
+        break;
+    }
+    return kept_file_reason::changed_by_another_program;
+}
+
+kept_file_reason kept_file_reason_of(start_aside_reason reason) {
+    switch (reason) {
+    case start_aside_reason::unfinished_save:
+        return kept_file_reason::unfinished_save;
+    case start_aside_reason::older_than_temporary:
+        return kept_file_reason::older_than_cut_save;
+    case start_aside_reason::cut_save:
+        break;
+    }
+    return kept_file_reason::cut_save;
+}
+
+// Why the file was kept, as its record says, for the box.
+static const char* kept_file_why(kept_file_reason reason) {
+    switch (reason) {
+    case kept_file_reason::changed_by_another_program:
+        return "alias.txt as another program had changed it";
+    case kept_file_reason::not_read_whole:
+        return "alias.txt, which held text the client could not read as aliases";
+    case kept_file_reason::held_at_start:
+        return "alias.txt, which another program held when the client started, never read";
+    case kept_file_reason::changed_in_both:
+        return "alias.txt, read only after the client had changed some of its aliases";
+    case kept_file_reason::cut_save:
+        return "part of the aliases, which a save that was cut short had written";
+    case kept_file_reason::unfinished_save:
+        return "the aliases a save that was cut short had written";
+    case kept_file_reason::older_than_cut_save:
+        return "alias.txt, older than the aliases a save that was cut short had written";
+    }
+    return "a version of alias.txt";
+}
+
+// One kept file: where, what it holds and which client kept it.
+static std::string untold_line(const untold_file_record& untold) {
+    return untold.kept + "\n    " + kept_file_why(untold.record.reason) + ", kept by the client of process " +
+           std::to_string(untold.record.process);
+}
+
+std::string kept_files_list_text(const std::vector<untold_file_record>& untold) {
+    std::string text = "Files kept aside beside alias.txt by clients that were closed before they could tell you, "
+                       "each with what it holds:\r\n";
+    for (const untold_file_record& file : untold) {
+        std::string line = untold_line(file);
+        line.replace(line.find('\n'), 1, "\r\n");
+        text += "\r\n" + line + "\r\n";
+    }
+    return text;
+}
+
+void warn_untold_kept_files(const std::vector<untold_file_record>& untold, const std::string& list_path, size_t later,
+                            const std::string& marks) {
+    tell(
+        [&] {
+            std::string text = untold.size() == 1 ? "A file was kept aside before a save, by a client that was "
+                                                    "closed before it could tell you:"
+                                                  : "Files were kept aside before saves, by clients that were "
+                                                    "closed before they could tell you:";
+            size_t shown = untold.size() <= untold_files_in_a_box ? untold.size() : untold_files_in_a_box - 1;
+            for (size_t i = 0; i < shown; ++i) {
+                text += "\n\n" + untold_line(untold[i]);
+            }
+            if (untold.size() > shown) {
+                text += "\n\n... and " + std::to_string(untold.size() - shown) + " more";
+                text += list_path.empty() ? ", named at the next start: the list of them could not be written."
+                                          : ": every kept file is named in\n" + list_path;
+            }
+            if (later > 0) {
+                text += "\n\nThe files of " + std::to_string(later) + " more such records are named at the next start.";
+            }
+            return text + "\n\nNo file was written over; each kept file stays until you remove it.";
+        },
+        "Files were kept aside beside alias.txt under names beginning with alias.txt.unread, by clients "
+        "that were closed before they could tell you; no file was written over.",
+        marks);
 }
 
 void warn_recovered_at_start(const std::vector<std::string>& parts, const std::string& marks) {

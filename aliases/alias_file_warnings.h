@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aliases/alias_file.h"
+#include "aliases/untold_kept_files.h"
 
 // The reason when memory ran out.
 extern const char not_enough_memory_text[];
@@ -59,8 +60,26 @@ std::string describe_left_in_place(const std::string& path, const file_failure_r
 std::string describe_newer_read(const std::string& path);
 // A whole temporary file moved into the place of a missing alias.txt.
 std::string describe_moved_into_place(const std::string& path);
-// A kept-aside file that a client killed before its box never named.
-std::string describe_untold_kept_file(const std::string& kept);
+// The record's reason for a kept-aside reason, and for one of the start.
+kept_file_reason kept_file_reason_of(kept_aside_reason reason);
+kept_file_reason kept_file_reason_of(start_aside_reason reason);
+
+// The most kept files one box names; the others are in the list file.
+constexpr size_t untold_files_in_a_box = 10;
+
+// One line for each kept file that a client closed before its box never
+// named, for the list file: the file, why it was kept, by which client.
+std::string kept_files_list_text(const std::vector<untold_file_record>& untold);
+
+// The box of kept files that clients closed before their boxes never
+// named: the first untold_files_in_a_box of them, then, when there are
+// more, "... and N more" with the list file that names every one
+// (list_path), or, when it could not be written, that the rest are told at
+// the next start. later: records this start left for the next. marks: the
+// records cleared once it is shown, those of the files it names, one path
+// a line.
+void warn_untold_kept_files(const std::vector<untold_file_record>& untold, const std::string& list_path, size_t later,
+                            const std::string& marks);
 // marks: the records cleared once the box is shown, one path a line.
 void warn_recovered_at_start(const std::vector<std::string>& parts, const std::string& marks);
 

@@ -1,6 +1,8 @@
 #include "aliases/alias_file_write.h"
 
 #include "aliases/alias_file.h"
+#include "aliases/alias_file_keep_aside.h"
+#include "aliases/alias_file_names.h"
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_hash.h"
 #include "aliases/alias_file_stream.h"
@@ -225,16 +227,16 @@ static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_re
     }
     std::string aside;
     std::string mark;
+    kept_aside_reason reason = not_all_in_table ? kept_aside_reason_of(alias_file.condition)
+                                                : kept_aside_reason::changed_by_another_program;
     if (check == alias_file_check::changed &&
-        !keep_aside(alias_file.path, &aside, &mark, &failure.failure, *failure.waits)) {
+        !keep_aside(alias_file.path, kept_file_reason_of(reason), &aside, &mark, &failure.failure, *failure.waits)) {
         return false;
     }
     *moved_aside = !aside.empty();
     if (*moved_aside) {
         // Told at start already, it is told again: only now is its name known.
-        warn_kept_aside(not_all_in_table ? kept_aside_reason_of(alias_file.condition)
-                                         : kept_aside_reason::changed_by_another_program,
-                        alias_file.path, aside, mark);
+        warn_kept_aside(reason, alias_file.path, aside, mark);
     }
     alias_file.condition = alias_file_condition::read;
     return true;
@@ -248,25 +250,31 @@ static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_re
 static void close_failed_temporary_file(temporary_file_record& temporary, bool written, bool moved_aside) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
-    ops->close_file(temporary.file);
-    temporary.file = nullptr;
     bool keep = written && (moved_aside || !ops->file_exists(alias_file.path.c_str()));
     // One that could not be removed now is removed after the next save.
+    // Either stays held: while this client lives, no start takes it for a
+    // crash's.
     if (keep || !ops->remove_file(temporary.path.c_str())) {
         try {
-            alias_file.kept_temporary_files.push_back(temporary.path);
+            alias_file.kept_temporary_files.push_back({temporary.path, temporary.file});
+            temporary.file = nullptr;
+            return;
         } catch (...) {
             // Left for the next start, which keeps it aside.
         }
     }
+    ops->close_file(temporary.file);
+    temporary.file = nullptr;
 }
 
 // alias.txt now holds the table: what earlier failed saves kept is no
 // longer needed.
 static void remove_kept_temporary_files() {
     alias_file_state_record& alias_file = alias_file_state();
-    for (const std::string& path : alias_file.kept_temporary_files) {
-        alias_file.ops->remove_file(path.c_str());
+    // Removed by name while still held, then let go of.
+    for (const held_file_record& kept : alias_file.kept_temporary_files) {
+        alias_file.ops->remove_file(kept.path.c_str());
+        alias_file.ops->close_file(kept.file);
     }
     alias_file.kept_temporary_files.clear();
 }

@@ -25,9 +25,12 @@ alias_list start_and_read() {
     return table_pairs();
 }
 
+// The stop, then the unload: what the client still holds is let go of, as
+// a host's unload does (the records no box named yet stay on the disk).
 void stop() {
     clear_aliases();
     fuzz_check(registry_host.registered.empty(), "stop unregisters every alias");
+    release_held_alias_files();
 }
 
 }  // namespace

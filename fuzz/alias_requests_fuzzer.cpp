@@ -45,10 +45,12 @@ void start() {
     session.saves_at_start = memory_disk().saves;
 }
 
+// The stop, then the unload's letting go of what the client holds.
 void stop() {
     clear_aliases();
     unregister_command_records();
     fuzz_check(registry_host.registered.empty(), "stop unregisters everything");
+    release_held_alias_files();
 }
 
 bool present(void*, const user_notice_record& notice) {

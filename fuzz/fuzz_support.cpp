@@ -71,15 +71,13 @@ file_read_status memory_read(const char* path, const file_read_sink_record& sink
 
 // The bytes are on the disk as they are written: a file can be replaced
 // onto another name while it is open, as the save does.
-void* memory_create(const char* path, file_wait_budget_record&) {
-    memory_disk().files[path].clear();
-    return new memory_file_record{path, ""};
-}
-
 void* memory_create_new(const char* path, bool* name_taken) {
     *name_taken = memory_disk().files.count(path) != 0;
-    file_wait_budget_record none = {0};
-    return *name_taken ? nullptr : memory_create(path, none);
+    if (*name_taken) {
+        return nullptr;
+    }
+    memory_disk().files[path].clear();
+    return new memory_file_record{path, ""};
 }
 
 file_stamp_record memory_stamp_open(void* file) {
@@ -181,8 +179,32 @@ std::string memory_temporary_directory() {
     return "/memory-temp/";
 }
 
-bool memory_process_running(unsigned long) {
-    return false;
+uint64_t memory_start_time() {
+    return 1;
+}
+
+// One process on the disk in memory: every file it finds is a dead
+// client's. The claim reads from its copy of the bytes.
+file_claim_outcome memory_claim(const char* path, void** file) {
+    auto found = memory_disk().files.find(path);
+    if (found == memory_disk().files.end()) {
+        *file = nullptr;
+        return file_claim_outcome::missing;
+    }
+    *file = new memory_file_record{path, found->second};
+    return file_claim_outcome::claimed;
+}
+
+bool memory_name_free(const char* path) {
+    return !memory_exists(path);
+}
+
+bool memory_read_claimed(void* file, char* into, size_t room, size_t* got) {
+    std::string& bytes = static_cast<memory_file_record*>(file)->bytes;
+    *got = std::min(room, bytes.size());
+    std::memcpy(into, bytes.data(), *got);
+    bytes.erase(0, *got);
+    return true;
 }
 
 // One process on the disk in memory: the lock is always free.
@@ -195,12 +217,13 @@ file_lock_outcome memory_lock(const char*, file_wait_budget_record&, void** held
 void memory_unlock(void*) {}
 
 const file_ops_record memory_file_ops = {
-    memory_read,       memory_create,     memory_create_new,      memory_stamp_open,
+    memory_read,       memory_create_new, memory_stamp_open,
     memory_write,      memory_flush,      memory_close,           memory_replace,
     memory_move,       memory_remove,     memory_exists,          memory_plain,
     memory_held,       memory_stamp,      memory_list,            memory_flush_directory,
-    memory_last_error, memory_error_text, memory_process_id,      memory_process_running,
-    memory_temporary_directory, memory_lock, memory_unlock,
+    memory_last_error, memory_error_text, memory_process_id,      memory_temporary_directory,
+    memory_lock,       memory_unlock,     memory_start_time,      memory_claim,
+    memory_read_claimed, memory_name_free,
 };
 
 }  // namespace

@@ -42,6 +42,19 @@ struct file_read_sink_record {
 };
 
 // What became of an attempt to take the save lock.
+// What became of an attempt to claim a file (claim_file).
+enum class file_claim_outcome {
+    claimed,  // opened and held: no other program can claim or read it until it is closed
+    held,     // a live process holds it as create_new_file does: its owner runs
+    not_own,  // a folder, a link, a file reached through one, or one that cannot be opened
+    missing,
+};
+
+// The code that last_error_code gives when an operation refused a name that
+// is no file of its own: a link, a junction, a file reached through one, a
+// folder. error_code_text words it.
+constexpr unsigned long not_own_file_code = 0x20A11A5u;
+
 enum class file_lock_outcome {
     taken,
     held_by_another,  // another client holds it, for longer than the caller could wait
@@ -55,6 +68,13 @@ enum class file_lock_outcome {
 // failures are waited for, and how long); the budget is shared by every
 // operation the caller makes with it. Files in the data folder that the
 // plug-in makes are made with exclusive create, which never follows a link.
+// Nothing is opened to write, moved, replaced or deleted through a link: an
+// operation that would is refused (not_own_file_code), and the link is left
+// where it is. Whether a name is a file of its own is decided in one place,
+// on a handle opened on the name itself: the reparse-point attribute on
+// Windows; under Wine, which shows a Unix link as the file it leads to, the
+// name the system gives that handle (the path it really reached) against
+// the folder's; natively, the file's own type, not following the link.
 struct file_ops_record {
     // Reads the whole file into sink, from its first byte to its end, and
     // when it was read, puts the stamp of the handle that read it in *stamp:
@@ -64,8 +84,6 @@ struct file_ops_record {
     // failed stay handed.
     file_read_status (*read_file)(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
                                   file_wait_budget_record& waits);
-    // Creates or empties a file for writing; null on failure.
-    void* (*create_file)(const char* path, file_wait_budget_record& waits);
     // Creates a file that must not exist yet, for writing, and holds it so
     // that until it is closed file_held says so to every other program;
     // the file can still be replaced onto another name while it is open.
@@ -77,14 +95,18 @@ struct file_ops_record {
     bool (*write_file)(void* file, const char* data, size_t size);
     bool (*flush_file)(void* file);  // to the disk, not only the runtime's buffer
     bool (*close_file)(void* file);
-    // Moves from onto to in one step, replacing to.
+    // Moves from onto to in one step, replacing to. Refused when from is a
+    // link or reached through one (a folder of its own may move), or to is
+    // there and is no file of its own.
     bool (*replace_file)(const char* from, const char* to, file_wait_budget_record& waits);
-    // Moves from to to, failing when to exists.
+    // Moves from to to, failing when to exists; refused as replace_file is.
     bool (*move_file)(const char* from, const char* to, file_wait_budget_record& waits);
+    // Deletes the name, never through a handle: refused when it is no file
+    // of its own (a link stays, and so does what it leads to).
     bool (*remove_file)(const char* path);
     bool (*file_exists)(const char* path);
     // True when path is a file of its own: not a folder, not a link or any
-    // other reparse point that leads elsewhere.
+    // other reparse point that leads elsewhere, not reached through one.
     bool (*plain_file)(const char* path);
     // True when another program holds the file open as create_new_file
     // does: a save that is writing it right now.
@@ -106,9 +128,6 @@ struct file_ops_record {
     std::string (*error_code_text)(unsigned long code);
     // A number no other running process has: part of a name of its own.
     unsigned long (*process_id)();
-    // Whether a process of that number runs now (an unknown answer counts
-    // as running: its files are left alone).
-    bool (*process_running)(unsigned long process);
     // The user's folder for temporary files, ending with a separator; empty
     // when there is none.
     std::string (*temporary_directory)();
@@ -123,6 +142,21 @@ struct file_ops_record {
     file_lock_outcome (*lock_file)(const char* path, file_wait_budget_record& waits, void** lock);
     // Lets go of the lock and removes its file.
     void (*unlock_file)(void* lock);
+    // When this process started, in the system's own units: with the
+    // process's number, it names this process and no later one that is
+    // given the same number.
+    uint64_t (*process_start_time)();
+    // Opens path, a file of its own, so that a live process's hold of it
+    // (create_new_file's) refuses the open, and holds it so in turn until
+    // close_file: a process that dies lets go of it, however it dies. *file
+    // is set when claimed.
+    file_claim_outcome (*claim_file)(const char* path, void** file);
+    // Reads up to room bytes of a claimed file from where the last read
+    // ended; false when the read fails. 0 in *got at its end.
+    bool (*read_claimed_file)(void* file, char* into, size_t room, size_t* got);
+    // True when nothing at all is at path: no file, no folder, and no link,
+    // not even one that leads nowhere (which Wine shows as nothing).
+    bool (*name_free)(const char* path);
 };
 
 extern const file_ops_record platform_file_ops;

@@ -1,4 +1,5 @@
 #include "platform/file_ops.h"
+#include "platform/own_file.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <new>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,10 @@ static int last_error = 0;
 static bool failed() {
     last_error = errno;
     return false;
+}
+
+void set_file_ops_last_error(unsigned long code) {
+    last_error = static_cast<int>(code);
 }
 
 // Reads the rest of an open file into sink; false when a read fails.
@@ -80,15 +84,6 @@ static file_read_status posix_read_file(const char* path, const file_read_sink_r
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 
-static void* posix_create_file(const char* path, file_wait_budget_record&) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        failed();
-        return nullptr;
-    }
-    return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
-}
-
 static int fd_of(void* file) {
     return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
 }
@@ -140,6 +135,9 @@ static bool posix_close_file(void* file) {
 }
 
 static bool posix_replace_file(const char* from, const char* to, file_wait_budget_record&) {
+    if (!may_touch_name(from, touch_kind::moved) || !may_touch_name(to, touch_kind::replaced)) {
+        return false;
+    }
     return rename(from, to) == 0 || failed();
 }
 
@@ -149,8 +147,7 @@ static bool posix_file_exists(const char* path) {
 }
 
 static bool posix_plain_file(const char* path) {
-    struct stat st;
-    return lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+    return look_at_own_file(path) == own_file_look::own_file;
 }
 
 static bool posix_file_held(const char* path) {
@@ -164,6 +161,9 @@ static bool posix_file_held(const char* path) {
 }
 
 static bool posix_move_file(const char* from, const char* to, file_wait_budget_record&) {
+    if (!may_touch_name(from, touch_kind::moved)) {
+        return false;
+    }
     if (posix_file_exists(to)) {
         errno = EEXIST;
         return failed();
@@ -172,6 +172,9 @@ static bool posix_move_file(const char* from, const char* to, file_wait_budget_r
 }
 
 static bool posix_remove_file(const char* path) {
+    if (!may_touch_name(path, touch_kind::removed)) {
+        return false;
+    }
     return unlink(path) == 0 || failed();
 }
 
@@ -232,15 +235,14 @@ static unsigned long posix_last_error_code() {
 }
 
 static std::string posix_error_code_text(unsigned long code) {
+    if (code == not_own_file_code) {
+        return not_own_file_text;
+    }
     return std::strerror(static_cast<int>(code));
 }
 
 static unsigned long posix_process_id() {
     return static_cast<unsigned long>(getpid());
-}
-
-static bool posix_process_running(unsigned long process) {
-    return kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
 static std::string posix_temporary_directory() {
@@ -372,10 +374,11 @@ static void posix_unlock_file(void* held) {
 }
 
 const file_ops_record platform_file_ops = {
-    posix_read_file,       posix_create_file,     posix_create_new_file, posix_stamp_open_file,
+    posix_read_file,       posix_create_new_file, posix_stamp_open_file,
     posix_write_file,      posix_flush_file,      posix_close_file,      posix_replace_file,
     posix_move_file,       posix_remove_file,     posix_file_exists,     posix_plain_file,
     posix_file_held,       posix_stamp_file,      posix_list_files,      posix_flush_directory,
-    posix_last_error_code, posix_error_code_text, posix_process_id,      posix_process_running,
-    posix_temporary_directory, posix_lock_file,   posix_unlock_file,
+    posix_last_error_code, posix_error_code_text, posix_process_id,      posix_temporary_directory,
+    posix_lock_file,       posix_unlock_file,     own_process_start_time, claim_own_file,
+    read_claimed_own_file,  name_free_at,
 };

@@ -1,4 +1,5 @@
 #include "platform/file_ops.h"
+#include "platform/own_file.h"
 
 #include <windows.h>
 
@@ -11,6 +12,10 @@ static DWORD last_error = 0;
 static bool failed() {
     last_error = GetLastError();
     return false;
+}
+
+void set_file_ops_last_error(unsigned long code) {
+    last_error = code;
 }
 
 // What a failed try met: another program's hold that ends, or no hold.
@@ -105,16 +110,6 @@ static file_read_status windows_read_file(const char* path, const file_read_sink
     return read ? file_read_status::read : file_read_status::unreadable;
 }
 
-static void* windows_create_file(const char* path, file_wait_budget_record& waits) {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    try_while_held(waits, [&] {
-        file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-        return file != INVALID_HANDLE_VALUE;
-    });
-    return file == INVALID_HANDLE_VALUE ? nullptr : file;
-}
-
 // Shared for delete alone: no other program opens it to read or write
 // while it is being written (file_held), yet the writer can still move it
 // onto alias.txt before it closes it.
@@ -160,15 +155,26 @@ static bool windows_close_file(void* file) {
 }
 
 static bool windows_replace_file(const char* from, const char* to, file_wait_budget_record& waits) {
+    if (!may_touch_name(from, touch_kind::moved) || !may_touch_name(to, touch_kind::replaced)) {
+        return false;
+    }
     return try_while_held(
         waits, [&] { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
 static bool windows_move_file(const char* from, const char* to, file_wait_budget_record& waits) {
+    if (!may_touch_name(from, touch_kind::moved) || !may_touch_name(to, touch_kind::replaced)) {
+        return false;
+    }
     return try_while_held(waits, [&] { return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0; });
 }
 
+// By name: DeleteFileA removes a Windows link itself, but under Wine what a
+// Unix link leads to, so a name that is no file of its own is never asked.
 static bool windows_remove_file(const char* path) {
+    if (!may_touch_name(path, touch_kind::removed)) {
+        return false;
+    }
     return DeleteFileA(path) != 0 || failed();
 }
 
@@ -177,9 +183,7 @@ static bool windows_file_exists(const char* path) {
 }
 
 static bool windows_plain_file(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    return look_at_own_file(path) == own_file_look::own_file;
 }
 
 static bool windows_file_held(const char* path) {
@@ -275,6 +279,9 @@ static unsigned long windows_last_error_code() {
 }
 
 static std::string windows_error_code_text(unsigned long code) {
+    if (code == not_own_file_code) {
+        return not_own_file_text;
+    }
     char text[512] = {};
     DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
@@ -289,17 +296,6 @@ static std::string windows_error_code_text(unsigned long code) {
 
 static unsigned long windows_process_id() {
     return GetCurrentProcessId();
-}
-
-static bool windows_process_running(unsigned long process) {
-    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
-    if (!handle) {
-        // No such process; any other refusal (no rights) may be a live one.
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    }
-    bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
-    CloseHandle(handle);
-    return running;
 }
 
 static std::string windows_temporary_directory() {
@@ -341,7 +337,7 @@ static existing_lock look_at_existing_lock(const char* path) {
                 info.nFileSizeHigh == 0 && info.nFileSizeLow == lock_text_size &&
                 ReadFile(file, text, sizeof text, &got, nullptr) && got == lock_text_size &&
                 std::memcmp(text, lock_file_text, lock_text_size) == 0;
-    bool removed = ours && DeleteFileA(path) != 0;
+    bool removed = ours && windows_remove_file(path);  // by name, never through a link
     CloseHandle(file);
     return removed ? existing_lock::removed : existing_lock::foreign;
 }
@@ -398,10 +394,11 @@ static void windows_unlock_file(void* lock) {
 }
 
 const file_ops_record platform_file_ops = {
-    windows_read_file,      windows_create_file,    windows_create_new_file, windows_stamp_open_file,
+    windows_read_file,      windows_create_new_file, windows_stamp_open_file,
     windows_write_file,     windows_flush_file,     windows_close_file,      windows_replace_file,
     windows_move_file,      windows_remove_file,    windows_file_exists,     windows_plain_file,
     windows_file_held,      windows_stamp_file,     windows_list_files,      windows_flush_directory,
-    windows_last_error_code, windows_error_code_text, windows_process_id,    windows_process_running,
-    windows_temporary_directory, windows_lock_file, windows_unlock_file,
+    windows_last_error_code, windows_error_code_text, windows_process_id,    windows_temporary_directory,
+    windows_lock_file,      windows_unlock_file,    own_process_start_time,  claim_own_file,
+    read_claimed_own_file,  name_free_at,
 };

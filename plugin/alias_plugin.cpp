@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "aliases/alias_file.h"
 #include "aliases/alias_store_life.h"
 #include "host_api/host_requests.h"
 #include "plugin/identity.h"
@@ -53,6 +54,9 @@ static void let_go_of_host() {
     alias_plugin.unload_when_stopped = false;
     release_strings();
     remove_page();
+    // What this client still holds is left for the next start to tell or
+    // recover: a host that unloads the plug-in goes on running.
+    release_held_alias_files();
     host_callback = nullptr;
 }
 

@@ -1,13 +1,16 @@
 // The alias file on disk: what a start reads, what a save writes, and that a
 // failed save never costs the old file.
 #include "aliases/alias_file.h"
+#include "aliases/untold_kept_files.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,7 +70,7 @@ TEST_F(alias_file_test, a_file_that_could_not_be_read_is_kept_aside_by_the_first
     // The read fails, and goes on failing at every change (the file stays
     // held), then keeping the file aside fails once: the save must then not
     // replace it.
-    install_file_faults({{"read", every_call}, {"replace", 1}});
+    install_file_faults({{"read", every_call}, {"move", 1}});
     start();
     EXPECT_TRUE(table().empty());
     done(add_new_alias("/brb", "be right back"));
@@ -392,8 +395,9 @@ TEST_F(alias_file_warnings_test, kept_aside_names_never_run_out) {
 TEST_F(alias_file_warnings_test, a_save_never_writes_over_a_file_of_its_temporary_name) {
     start();
     const std::string taken = alias_file() + "." + [] {
-        char hex[32];
-        std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(getpid()));
+        char hex[64];
+        std::snprintf(hex, sizeof hex, "%lx-%llx", static_cast<unsigned long>(getpid()),
+                      static_cast<unsigned long long>(platform_file_ops.process_start_time()));
         return std::string(hex);
     }() + "-1.tmp";
     write_file_bytes(taken, "another writer's");
@@ -466,21 +470,26 @@ TEST_F(alias_file_warnings_test, a_kept_aside_file_whose_box_could_not_be_shown_
     stop();
 }
 
+// Who is alive is known from what the system keeps: a live client holds its
+// record open, and a start takes over only a record it can claim, whatever
+// number the record names: a number alone is reused.
 TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_never_came_is_not_told) {
     const struct {
         const char* what;
         std::string kept_bytes;  // "<missing>": no kept file
         unsigned long process;
+        bool held;  // its client holds it, as a live client does
         bool told;
-        std::string mark_after;
-        std::string kept_after;
+        std::string mark_after;  // "": as it was
     } cases[] = {
-        {"a client that runs still: its own box will tell", "/x\r\n1\r\n", static_cast<unsigned long>(getppid()), false,
-         "", "/x\r\n1\r\n"},
-        {"killed before its move: the empty name it made goes with the record", "", 0x7ffffff0, false, "<missing>",
-         "<missing>"},
-        {"killed before its move, the name made not even", "<missing>", 0x7ffffff0, false, "<missing>", "<missing>"},
-        {"killed after its move", "/x\r\n1\r\n", 0x7ffffff0, true, "<missing>", "/x\r\n1\r\n"},
+        {"a client that runs still: its own box will tell", "/x\r\n1\r\n", 0x7ffffff0, true, false, ""},
+        {"a dead client whose number a live process has now", "/x\r\n1\r\n", static_cast<unsigned long>(getppid()),
+         false, true, "<missing>"},
+        {"this process's own number, from a start before", "/x\r\n1\r\n", static_cast<unsigned long>(getpid()),
+         false, true, "<missing>"},
+        {"killed before its move: nothing was kept", "<missing>", 0x7ffffff0, false, false, "<missing>"},
+        {"killed after its move", "/x\r\n1\r\n", 0x7ffffff0, false, true, "<missing>"},
+        {"an empty name of another's beside it: left as it is", "", 0x7ffffff0, false, false, "<missing>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,25 +499,162 @@ TEST_F(alias_file_warnings_test, a_record_of_a_live_client_or_of_a_move_that_nev
         if (c.kept_bytes != "<missing>") {
             write_file_bytes(kept, c.kept_bytes);
         }
-        char text[32];
-        std::snprintf(text, sizeof text, "%lx\r\n", c.process);
+        const std::string text = kept_record_of("alias.txt.unread", "changed-by-another-program", c.process, 1);
         write_file_bytes(mark, text);
+        int holder = -1;
+        if (c.held) {
+            holder = open(mark.c_str(), O_RDONLY);
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        }
         start();
-        EXPECT_EQ(take_told().size(), c.told ? 1u : 0u);
-        EXPECT_EQ(read_file_bytes(mark), c.mark_after == "" ? std::string(text) : c.mark_after);
-        EXPECT_EQ(read_file_bytes(kept), c.kept_after);
+        std::vector<std::string> told = take_told();
+        EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told && !told.empty()) {
+            EXPECT_NE(told[0].find(kept + "\n"), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("alias.txt as another program had changed it, kept by the client of process " +
+                                   std::to_string(c.process)),
+                      std::string::npos)
+                << "why and by which client, as the record says: " << told[0];
+            EXPECT_EQ(told[0].find("did not finish"), std::string::npos) << told[0];
+        }
+        EXPECT_EQ(read_file_bytes(mark), c.mark_after.empty() ? text : c.mark_after);
+        EXPECT_EQ(read_file_bytes(kept), c.kept_bytes) << "a kept name is never removed";
         stop();
+        if (holder >= 0) {
+            close(holder);
+        }
         std::remove(mark.c_str());
         std::remove(kept.c_str());
     }
-    // A file of that name that is not such a record is another program's.
-    write_file_bytes(alias_file() + ".unread", "");
-    write_file_bytes(alias_file() + ".unread.untold", "notes of mine");
+}
+
+}  // namespace
+
+namespace {
+
+// Many records of clients that died give one box, bounded as /listalias
+// is: it names a list beside alias.txt that names every kept file, and
+// only a record whose file is named where the user can read it is cleared.
+TEST_F(alias_file_warnings_test, many_untold_records_give_one_bounded_box_and_a_list_of_every_kept_file) {
+    for (size_t count : {size_t{300}, size_t{5000}}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(std::system(("rm -rf '" + directory + "'*").c_str()), 0);
+        write_file_bytes(alias_file(), "/a\r\n1\r\n");
+        plant_kept_files_with_records(directory, count, "cut-save");
+        // Each start tells what one start may, in one box, and leaves the
+        // rest to the next: every kept file is named in one of the lists.
+        std::string listed;
+        size_t starts = 0;
+        for (size_t left = count; left > 0; left -= std::min(left, untold_records_per_start)) {
+            SCOPED_TRACE(starts);
+            start();
+            ++starts;
+            std::vector<std::string> told = take_told();
+            ASSERT_EQ(told.size(), 1u);
+            size_t now = std::min(left, untold_records_per_start);
+            const std::string list = directory + kept_list_name(starts);
+            EXPECT_NE(told[0].find("... and " + std::to_string(now - 9) + " more: every kept file is named in\n" + list),
+                      std::string::npos)
+                << told[0];
+            EXPECT_EQ(told[0].find("more such records are named at the next start") != std::string::npos, left > now)
+                << told[0];
+            EXPECT_LT(told[0].size(), 12 * (directory.size() + 160)) << "ten files at most, whatever the count";
+            listed += read_file_bytes(list);
+            stop();
+        }
+        EXPECT_EQ(starts, (count + untold_records_per_start - 1) / untold_records_per_start);
+        for (size_t n = 1; n <= count; ++n) {
+            std::string path = directory + kept_file_name(n);
+            ASSERT_NE(listed.find("\r\n" + path + "\r\n    part of the aliases"), std::string::npos) << path;
+            ASSERT_EQ(read_file_bytes(path + ".untold"), "<missing>") << "cleared: its file is named in a list";
+        }
+        start();
+        EXPECT_TRUE(take_told().empty()) << "told once";
+        stop();
+    }
+}
+
+// When the list cannot be written, the box names what it can and only
+// those records are cleared: the next start names the rest.
+TEST_F(alias_file_warnings_test, a_record_is_cleared_only_once_its_file_is_named) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    const size_t count = 25;
+    plant_kept_files_with_records(directory, count, "changed-in-both");
+    // The list is the one file the start makes.
+    install_file_faults({{"create", every_call}});
     start();
-    EXPECT_TRUE(take_told().empty());
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread.untold"), "notes of mine");
-    EXPECT_EQ(read_file_bytes(alias_file() + ".unread"), "");
+    set_file_ops(nullptr);
+    std::vector<std::string> told = take_told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("... and 16 more, named at the next start"), std::string::npos) << told[0];
+    size_t cleared = 0;
+    for (size_t n = 1; n <= count; ++n) {
+        std::string path = directory + kept_file_name(n);
+        bool named = told[0].find(path + "\n") != std::string::npos;
+        bool gone = read_file_bytes(path + ".untold") == "<missing>";
+        EXPECT_EQ(gone, named) << path;
+        cleared += gone;
+    }
+    EXPECT_EQ(cleared, 9u);
     stop();
+    start();
+    told = take_told();
+    ASSERT_EQ(told.size(), 1u) << "the rest, at the next start";
+    EXPECT_NE(told[0].find("every kept file is named in\n" + directory + kept_list_name(1)), std::string::npos)
+        << told[0];
+    stop();
+}
+
+// A record is told by one client: the start that tells it holds it until
+// its box has been shown, so that another start cannot claim it meanwhile.
+TEST_F(alias_file_warnings_test, a_record_being_told_is_held_until_its_box_is_shown) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    write_file_bytes(alias_file() + ".unread", "kept");
+    const std::string mark = alias_file() + ".unread.untold";
+    write_file_bytes(mark, kept_record_of("alias.txt.unread", "cut-save", 0x7ffffff0, 1));
+    start();
+    // Another client's start, before this one's box: it cannot claim it.
+    int other = open(mark.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "held by the start that tells it";
+    close(other);
+    EXPECT_EQ(take_told().size(), 1u);
+    EXPECT_EQ(read_file_bytes(mark), "<missing>");
+    stop();
+}
+
+}  // namespace
+
+namespace {
+
+// A temporary file that a failed save had to keep (alias.txt was missing)
+// is held while its client runs: another client's start leaves it alone,
+// whatever number its name carries. Once the client is gone, the next
+// start puts it in place.
+TEST_F(alias_file_warnings_test, a_temporary_file_a_failed_save_keeps_is_held_while_its_client_runs) {
+    start();
+    std::remove(alias_file().c_str());
+    install_file_faults({{"replace", 1}});
+    EXPECT_TRUE(done(add_new_alias("/b", "2")));
+    set_file_ops(nullptr);
+    take_told();
+    std::vector<std::string> names = files_in_directory();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string kept = directory + names[0];
+    auto held_by_another = [&] {
+        int fd = open(kept.c_str(), O_RDONLY);
+        bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
+        close(fd);
+        return held;
+    };
+    EXPECT_TRUE(held_by_another()) << names[0];
+    // The client is gone, as a process that ends lets go of what it held.
+    release_held_alias_files();
+    EXPECT_FALSE(held_by_another());
+    clear_aliases();
+    start();
+    EXPECT_EQ(table(), (alias_list{{"/b", "2"}})) << "put in place by the next start";
+    EXPECT_EQ(read_file_bytes(alias_file()), "/b\r\n2\r\n");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(alias_store_read_again, the_file_s_aliases_go_ahead_of_the_session_s) {
         write_file_bytes(alias_file(), alias_file_of(c.file));
         // The start's read fails, and so does every read again and every
         // save's keeping aside while the session runs: the file is still held.
-        install_file_faults({{"read", every_call}, {"replace", every_call}});
+        install_file_faults({{"read", every_call}, {"move", every_call}, {"replace", every_call}});
         start();
         EXPECT_TRUE(table().empty());
         EXPECT_EQ(take_told().size(), 1u) << "the start tells once";

@@ -193,7 +193,7 @@ TEST_F(alias_store_reentry, a_stop_inside_a_registration_waits_for_the_change_be
 // with the short waits of the host's thread; only the start may wait long.
 TEST_F(alias_store_reentry, only_the_start_waits_long_for_a_held_file) {
     write_file_bytes(alias_file(), four);
-    install_file_faults({{"read", every_call}, {"replace", every_call}});
+    install_file_faults({{"read", every_call}, {"move", every_call}, {"replace", every_call}});
     start();
     EXPECT_TRUE(done(add_new_alias("/e", "5")));
     EXPECT_TRUE(done(remove_named_alias("/e")));

@@ -243,7 +243,8 @@ TEST_F(reliability_save_faults, the_recovery_file_leaves_out_what_the_session_de
         SCOPED_TRACE(c.what);
         write_file_bytes(alias_file(), "/hi\r\n1\r\n/brb\r\n2\r\n");
         start(&alias_callback);
-        install_file_faults({{"replace", every_call}});
+        // Every save fails, and so does a keep-aside of the changed file.
+        install_file_faults({{"replace", every_call}, {"move", every_call}});
         if (c.line) {
             send(c.line[1] == 'd' ? "/delalias" : "/edalias", c.line);
         } else {
@@ -255,7 +256,7 @@ TEST_F(reliability_save_faults, the_recovery_file_leaves_out_what_the_session_de
         stop();
         set_file_ops(nullptr);
         std::vector<std::string> told = take_told();
-        ASSERT_EQ(told.size(), 1u);
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
         size_t named = told[0].find(temporary_folder + "aliases-recovered-");
         ASSERT_NE(named, std::string::npos) << told[0];
         std::string recovery = told[0].substr(named, told[0].find('\n', named) - named);
@@ -444,7 +445,10 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
                     shown.push_back(text);
                 }
                 for (const std::string& name : files_in_directory()) {
-                    if (name.rfind("alias.txt.unread", 0) != 0) {
+                    // A record is no kept file: one cut short as it was
+                    // written marks none.
+                    if (name.rfind("alias.txt.unread", 0) != 0 ||
+                        (name.size() > 7 && name.compare(name.size() - 7, 7, ".untold") == 0)) {
                         continue;
                     }
                     bool named = std::any_of(shown.begin(), shown.end(), [&](const std::string& text) {
@@ -577,7 +581,8 @@ TEST_F(reliability_start_crash_points, a_start_cut_at_any_operation_loses_nothin
             }
             if (!state.kept.empty()) {
                 write_file_bytes(alias_file() + ".unread", state.kept);
-                write_file_bytes(alias_file() + ".unread.untold", "7ffffff0\r\n");
+                write_file_bytes(alias_file() + ".unread.untold",
+                                 kept_record_of("alias.txt.unread", "changed-by-another-program", 0x7ffffff0, 1));
             }
         };
         make_state();

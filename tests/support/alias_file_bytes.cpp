@@ -1,5 +1,7 @@
 #include "tests/support/alias_file_bytes.h"
 
+#include <cstdio>
+
 std::string alias_file_of(const alias_list& aliases, bool byte_order_mark) {
     std::string bytes = byte_order_mark ? "\xEF\xBB\xBF" : "";
     for (const auto& alias : aliases) {
@@ -33,4 +35,19 @@ std::set<std::string> alias_names_in(const std::string& bytes) {
         names.insert(alias.first);
     }
     return names;
+}
+
+std::string kept_record_of(const std::string& kept_name, const std::string& why, unsigned long process,
+                           unsigned long long start_time) {
+    char client[64];
+    std::snprintf(client, sizeof client, "%lx %llx", process, start_time);
+    return "Aliases plug-in record 1\r\nkept " + kept_name + "\r\nwhy " + why + "\r\nclient " + client + "\r\n";
+}
+
+std::string kept_file_name(size_t n) {
+    return "alias.txt.unread" + (n > 1 ? "." + std::to_string(n) : std::string());
+}
+
+std::string kept_list_name(size_t n) {
+    return "alias.txt.kept-files" + (n > 1 ? "." + std::to_string(n) : std::string()) + ".txt";
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tests/support/alias_file_bytes.h"
+
 std::string read_file_bytes(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -25,4 +27,12 @@ void write_file_bytes(const std::string& path, const std::string& bytes) {
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     bool closed = std::fclose(file) == 0;
     EXPECT_TRUE(written && closed) << path;
+}
+
+void plant_kept_files_with_records(const std::string& directory, size_t count, const std::string& why) {
+    for (size_t n = 1; n <= count; ++n) {
+        std::string name = kept_file_name(n);
+        write_file_bytes(directory + name, "/k" + std::to_string(n) + "\r\nkept\r\n");
+        write_file_bytes(directory + name + ".untold", kept_record_of(name, why, 0x7ffffff0, 1));
+    }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/native/reliability_figures.h"
+#include "tests/support/alias_file_bytes.h"
 #include "tests/windows/host_session.h"
 #include "tests/windows/kept_aside_files.h"
 #include "tests/windows/plugin_fixture.h"
@@ -47,9 +48,8 @@ const kill_row_record save_rows[] = {
     {"after the check", "read_file alias.txt 1 after"},
     {"the .untold record made, empty", "create_new_file alias.txt.unread.untold 1 after"},
     {"the .untold record written", "write_file alias.txt.unread.untold 1 after"},
-    {"the kept name made, empty", "create_new_file alias.txt.unread 1 after"},
-    {"keep aside", "replace_file alias.txt.unread 1 before"},
-    {"kept aside, before the replace", "replace_file alias.txt.unread 1 after"},
+    {"keep aside", "move_file alias.txt.unread 1 before"},
+    {"kept aside, before the replace", "move_file alias.txt.unread 1 after"},
     {"replace", "replace_file alias.txt 1 before"},
     {"replaced, before the directory flush", "replace_file alias.txt 1 after"},
     {"directory flush", "flush_directory alias.txt 1 after"},
@@ -62,10 +62,11 @@ const kill_row_record save_rows[] = {
 // dead client's save, and a file kept aside that no box named.
 const kill_row_record start_rows[] = {
     {"lock taken", "lock_file alias.txt.lock 1 after"},
-    {"read of the untold record", "read_file alias.txt.unread.untold 1 before"},
+    {"claim of the untold record", "claim_file alias.txt.unread.untold 1 before"},
+    {"the untold record claimed", "claim_file alias.txt.unread.untold 1 after"},
     {"read of the leftover", "read_file .tmp 1 after"},
     {"the .untold record of alias.txt kept aside", "write_file alias.txt.unread.2.untold 1 after"},
-    {"alias.txt kept aside as older", "replace_file alias.txt.unread.2 1 after"},
+    {"alias.txt kept aside as older", "move_file alias.txt.unread.2 1 after"},
     {"recovery move", "move_file alias.txt 1 before"},
     {"leftover moved into place", "move_file alias.txt 1 after"},
     {"directory flush", "flush_directory alias.txt 1 after"},
@@ -77,6 +78,10 @@ const kill_row_record start_rows[] = {
 
 const std::string base = "/base\r\nfrom before\r\n";
 const char changed_words[] = "was changed by another program";
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 std::string quoted(const std::string& directory) {
     return "\"" + directory.substr(0, directory.size() - 1) + "\"";
@@ -177,7 +182,9 @@ void judge(const std::string& directory, round_record& round, tally_record& tall
         }
     }
     for (const std::string& path : files_beside_alias_file(directory)) {
-        if (named.count(path) == 0) {
+        // A record is no kept file: one its client was killed in the
+        // middle of marks none, and holds no alias.
+        if (named.count(path) == 0 && !ends_with(path, ".untold")) {
             ++tally.untold;
             ADD_FAILURE() << "no box names " << path << "\n" << round.printed << folder_listing(directory);
         }
@@ -247,7 +254,8 @@ void make_crashed_folder(const std::string& directory, round_record& round) {
     Sleep(2);  // the leftover is the newer
     write_file_bytes(directory + "alias.txt.7ffffff0-1.tmp", base + "/new\r\nin the leftover\r\n");
     write_file_bytes(directory + "alias.txt.unread", "/kept\r\nin a kept file\r\n");
-    write_file_bytes(directory + "alias.txt.unread.untold", "7ffffff0\r\n");
+    write_file_bytes(directory + "alias.txt.unread.untold",
+                     kept_record_of("alias.txt.unread", "changed-by-another-program", 0x7ffffff0, 1));
     round.acknowledged.insert({"/base", "from before"});
     round.acknowledged.insert({"/new", "in the leftover"});
     round.acknowledged.insert({"/kept", "in a kept file"});

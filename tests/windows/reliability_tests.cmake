@@ -39,6 +39,14 @@ target_link_libraries(reliability_changes_in_box_test PRIVATE prefs_page_driver)
 # The user's editor writing alias.txt while the client runs.
 add_plugin_test(reliability_editor_write_test)
 
+# A dead client's files beside alias.txt, its number given to a live process.
+add_plugin_test(reliability_reused_number_test)
+
+# Records of kept files no box named, many of them, or two clients starting
+# on one, through the real DLL.
+add_plugin_test(reliability_untold_records_test)
+add_dependencies(reliability_untold_records_test alias_host)
+
 # Two clients on the same data folder, saving at the same moment for 200
 # rounds: a save's check of alias.txt and its replace are one step for the
 # other client, under the save lock.

@@ -70,14 +70,6 @@ file_read_status read_file(const char* path, const file_read_sink_record& sink, 
     return watched("read_file", path, [&] { return real.read_file(path, sink, stamp, waits); });
 }
 
-void* create_file(const char* path, file_wait_budget_record& waits) {
-    void* file = watched("create_file", path, [&] { return real.create_file(path, waits); });
-    if (file) {
-        stop.open_files[file] = path;
-    }
-    return file;
-}
-
 void* create_new_file(const char* path, bool* name_taken) {
     void* file = watched("create_new_file", path, [&] { return real.create_new_file(path, name_taken); });
     if (file) {
@@ -120,6 +112,14 @@ file_lock_outcome lock_file(const char* path, file_wait_budget_record& waits, vo
     return watched("lock_file", path, [&] { return real.lock_file(path, waits, lock); });
 }
 
+file_claim_outcome claim_file(const char* path, void** file) {
+    file_claim_outcome claimed = watched("claim_file", path, [&] { return real.claim_file(path, file); });
+    if (claimed == file_claim_outcome::claimed) {
+        stop.open_files[*file] = path;
+    }
+    return claimed;
+}
+
 void unlock_file(void* lock) {
     watched("unlock_file", "", [&] {
         real.unlock_file(lock);
@@ -130,7 +130,6 @@ void unlock_file(void* lock) {
 file_ops_record make_watched_ops() {
     file_ops_record ops = platform_file_ops;
     ops.read_file = read_file;
-    ops.create_file = create_file;
     ops.create_new_file = create_new_file;
     ops.write_file = write_file;
     ops.flush_file = flush_file;
@@ -141,6 +140,7 @@ file_ops_record make_watched_ops() {
     ops.flush_directory = flush_directory;
     ops.lock_file = lock_file;
     ops.unlock_file = unlock_file;
+    ops.claim_file = claim_file;
     return ops;
 }
 

@@ -34,8 +34,22 @@ static std::string to_hex(unsigned long value) {
     return text;
 }
 
+static const char replaced_suffix[] = ".old";
+
 std::string temporary_file_path(unsigned long process, unsigned long n) {
     return alias_file.path + "." + to_hex(process) + "-" + std::to_string(n) + temporary_suffix;
+}
+
+std::string replaced_file_path(unsigned long process, unsigned long n) {
+    return alias_file.path + "." + to_hex(process) + "-" + std::to_string(n) + replaced_suffix;
+}
+
+static bool ends_with(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool is_replaced_file_name(std::string_view path) {
+    return is_leftover_name(path) && ends_with(path, replaced_suffix);
 }
 
 bool is_leftover_name(std::string_view path) {
@@ -47,9 +61,10 @@ bool is_leftover_name(std::string_view path) {
     if (rest == "new") {
         return true;
     }
-    // PROCESS-N.tmp: hex digits, a dash, decimal digits.
+    // PROCESS-N.tmp or PROCESS-N.old: hex digits, a dash, decimal digits.
     size_t suffix = sizeof temporary_suffix - 1;
-    if (rest.size() <= suffix || rest.substr(rest.size() - suffix) != temporary_suffix) {
+    static_assert(sizeof temporary_suffix == sizeof replaced_suffix, "one length for both");
+    if (rest.size() <= suffix || (!ends_with(rest, temporary_suffix) && !ends_with(rest, replaced_suffix))) {
         return false;
     }
     std::string_view middle = rest.substr(0, rest.size() - suffix);

@@ -41,6 +41,7 @@ enum class file_failure_kind {
     lock_held,            // another client holds the save lock for longer than the wait
     out_of_memory,
     no_temporary_folder,  // for the recovery file at stop
+    no_lock,              // no save lock at all could be had (alias_file_lock.h)
 };
 struct file_failure_record {
     file_operation operation = file_operation::read;
@@ -52,8 +53,9 @@ struct file_failure_record {
 struct alias_file_state_record {
     std::string path;
     alias_file_condition condition = alias_file_condition::no_file;
-    // The run of saves that found the save lock impossible to make has
-    // been told: told again only after a save that took it.
+    // The run of saves that had the folder's lock on this machine alone
+    // (neither lock file could be made) has been told: told again only
+    // after a save that took a lock file.
     bool lock_failure_told = false;
     // alias.txt began with a UTF-8 byte-order mark, which saves write back.
     bool byte_order_mark = false;
@@ -81,9 +83,15 @@ void set_file_ops(const file_ops_record* ops);
 // process's number and a number of its own; no other writer uses it.
 std::string temporary_file_path(unsigned long process, unsigned long n);
 
-// Whether path is a temporary file a save may have left: one named as
-// temporary_file_path names them, or alias.txt.new, the name that earlier
-// versions wrote every save under.
+// The name a save moves alias.txt to while it checks it and puts its own
+// file in place: alias.txt.PROCESS-N.old, N the save's number.
+std::string replaced_file_path(unsigned long process, unsigned long n);
+bool is_replaced_file_name(std::string_view path);
+
+// Whether path is a file a save may have left: its temporary file, named as
+// temporary_file_path names them, the alias.txt it was replacing
+// (replaced_file_path), or alias.txt.new, the name that earlier versions
+// wrote every save under.
 bool is_leftover_name(std::string_view path);
 
 // Moves from to the first free name of alias.txt.unread, alias.txt.unread.2,

@@ -200,7 +200,8 @@ const file_ops_record memory_file_ops = {
     memory_move,       memory_remove,     memory_exists,          memory_plain,
     memory_held,       memory_stamp,      memory_list,            memory_flush_directory,
     memory_last_error, memory_error_text, memory_process_id,      memory_process_running,
-    memory_temporary_directory, memory_lock, memory_unlock,
+    memory_temporary_directory, memory_lock, memory_unlock, memory_read,
+    memory_lock, memory_unlock,
 };
 
 }  // namespace

@@ -79,7 +79,8 @@ struct file_ops_record {
     bool (*close_file)(void* file);
     // Moves from onto to in one step, replacing to.
     bool (*replace_file)(const char* from, const char* to, file_wait_budget_record& waits);
-    // Moves from to to, failing when to exists.
+    // Moves from to to in one step, failing when to exists: nothing that
+    // appears under to in the meantime is written over.
     bool (*move_file)(const char* from, const char* to, file_wait_budget_record& waits);
     bool (*remove_file)(const char* path);
     bool (*file_exists)(const char* path);
@@ -123,6 +124,18 @@ struct file_ops_record {
     file_lock_outcome (*lock_file)(const char* path, file_wait_budget_record& waits, void** lock);
     // Lets go of the lock and removes its file.
     void (*unlock_file)(void* lock);
+    // Reads the whole file as read_file does, through a handle that shares
+    // reading alone: while it reads, no other program opens the file to
+    // write, and one that holds it open to write keeps it from being read
+    // (unreadable, once waits is spent). What it read is then the file's
+    // whole version, which nobody changed under the read.
+    file_read_status (*read_file_unshared)(const char* path, const file_read_sink_record& sink,
+                                           file_stamp_record* stamp, file_wait_budget_record& waits);
+    // Takes the lock of the folder that holds path, among the processes of
+    // this machine (folder_lock.h), waiting for another holder while waits
+    // lasts. *lock is set when taken.
+    file_lock_outcome (*lock_folder)(const char* path, file_wait_budget_record& waits, void** lock);
+    void (*unlock_folder)(void* lock);
 };
 
 extern const file_ops_record platform_file_ops;

@@ -1,4 +1,5 @@
 #include "platform/file_ops.h"
+#include "platform/folder_lock.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // errno of the last operation that failed.
@@ -163,7 +165,17 @@ static bool posix_file_held(const char* path) {
     return held;
 }
 
+// renameat2 with RENAME_NOREPLACE fails in one step when to exists; where
+// the system or the file system lacks it, a look first is the best there is.
 static bool posix_move_file(const char* from, const char* to, file_wait_budget_record&) {
+#ifdef SYS_renameat2
+    if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) == 0) {
+        return true;
+    }
+    if (errno != ENOSYS && errno != EINVAL) {
+        return failed();
+    }
+#endif
     if (posix_file_exists(to)) {
         errno = EEXIST;
         return failed();
@@ -377,5 +389,6 @@ const file_ops_record platform_file_ops = {
     posix_move_file,       posix_remove_file,     posix_file_exists,     posix_plain_file,
     posix_file_held,       posix_stamp_file,      posix_list_files,      posix_flush_directory,
     posix_last_error_code, posix_error_code_text, posix_process_id,      posix_process_running,
-    posix_temporary_directory, posix_lock_file,   posix_unlock_file,
+    posix_temporary_directory, posix_lock_file,   posix_unlock_file,     posix_read_file,
+    lock_folder,           unlock_folder,
 };

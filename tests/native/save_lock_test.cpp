@@ -137,39 +137,57 @@ TEST_F(save_lock, a_file_of_the_lock_s_name_that_is_not_a_lost_lock_is_never_ope
     }
 }
 
-// Through the store: a lock held by another client fails the save and says
-// so; one that cannot be made is told once for the run, naming the lock,
-// and every save goes on without it.
-TEST_F(save_lock, a_save_tells_a_held_lock_as_another_client_s_save_and_goes_on_without_one_it_cannot_make) {
+// Through the store: a lock held by another client, under either name,
+// fails the save and says so. A file of the first name that no client made
+// is passed over: the second lock, which every client takes too, locks.
+// With no lock at all to be had (natively there is no lock of the folder
+// on the machine), nothing is written: the change waits in the table, told
+// once for the run, and is saved once a lock can be made.
+TEST_F(save_lock, a_save_is_never_written_without_a_lock_that_every_client_takes) {
+    const std::string second_lock = alias_file() + ".lock.2";
     start();
+    for (const std::string& held : {lock_path(), second_lock}) {
+        SCOPED_TRACE(held);
+        int holder = open(held.c_str(), O_RDWR | O_CREAT, 0666);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        ASSERT_TRUE(add_alias("/held", "1"));
+        std::vector<std::string> told = take_told();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("Another client is saving alias.txt"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(held), std::string::npos) << "names the lock held: " << told[0];
+        EXPECT_EQ(read_file_bytes(alias_file()), "") << "not saved under another client's lock";
+        close(holder);
+        unlink(held.c_str());
+        ASSERT_TRUE(remove_alias("/held"));
+        EXPECT_TRUE(take_told().empty()) << "let go, the lock is taken";
+    }
     write_file_bytes(lock_path(), "another program's lock");
-    int holder = open(lock_path().c_str(), O_RDWR);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(flock(holder, LOCK_EX), 0);
     ASSERT_TRUE(add_alias("/a", "1"));
+    EXPECT_TRUE(take_told().empty()) << "the second lock locks every client of this version";
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
+    EXPECT_EQ(read_file_bytes(lock_path()), "another program's lock") << "another program's file is not deleted";
+    EXPECT_EQ(read_file_bytes(second_lock), "<missing>") << "the second lock goes with its holder";
+
+    ASSERT_EQ(mkdir(second_lock.c_str(), 0777), 0);
+    ASSERT_TRUE(add_alias("/b", "2"));
     std::vector<std::string> told = take_told();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("Another client is saving alias.txt"), std::string::npos) << told[0];
-    EXPECT_EQ(read_file_bytes(alias_file()), "") << "not saved under another client's lock";
-    close(holder);
-    EXPECT_EQ(read_file_bytes(lock_path()), "another program's lock") << "another program's file is not deleted";
-    ASSERT_TRUE(add_alias("/b", "2"));
-    told = take_told();
-    ASSERT_EQ(told.size(), 1u) << "let go, its file is still another program's: no lock can be made";
-    EXPECT_NE(told[0].find(lock_path()), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find("write over each other"), std::string::npos) << told[0];
-    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n") << "saved without the lock";
+    EXPECT_NE(told[0].find("No save lock could be made"), std::string::npos) << told[0];
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n") << "nothing written without a lock";
+    EXPECT_TRUE(alias_file_lags());
     ASSERT_TRUE(add_alias("/c", "3"));
     EXPECT_TRUE(take_told().empty()) << "told once for the run";
-    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n");
-    unlink(lock_path().c_str());
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n");
+    EXPECT_EQ(read_file_bytes(lock_path()), "another program's lock");
+    rmdir(second_lock.c_str());
     ASSERT_TRUE(add_alias("/d", "4"));
     EXPECT_TRUE(take_told().empty());
-    write_file_bytes(lock_path(), "theirs");
-    ASSERT_TRUE(add_alias("/e", "5"));
-    EXPECT_EQ(take_told().size(), 1u) << "a new run, after a save that took the lock, is told again";
-    EXPECT_EQ(read_file_bytes(lock_path()), "theirs");
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n/c\r\n3\r\n/d\r\n4\r\n")
+        << "every change that waited is saved";
+    EXPECT_FALSE(alias_file_lags());
     stop();
+    unlink(lock_path().c_str());
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ file_read_status read_file(const char* path, const file_read_sink_record& sink, 
     return watched("read_file", path, [&] { return real.read_file(path, sink, stamp, waits); });
 }
 
+file_read_status read_file_unshared(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                                    file_wait_budget_record& waits) {
+    return watched("read_file_unshared", path, [&] { return real.read_file_unshared(path, sink, stamp, waits); });
+}
+
 void* create_file(const char* path, file_wait_budget_record& waits) {
     void* file = watched("create_file", path, [&] { return real.create_file(path, waits); });
     if (file) {
@@ -120,6 +125,10 @@ file_lock_outcome lock_file(const char* path, file_wait_budget_record& waits, vo
     return watched("lock_file", path, [&] { return real.lock_file(path, waits, lock); });
 }
 
+file_lock_outcome lock_folder(const char* path, file_wait_budget_record& waits, void** lock) {
+    return watched("lock_folder", path, [&] { return real.lock_folder(path, waits, lock); });
+}
+
 void unlock_file(void* lock) {
     watched("unlock_file", "", [&] {
         real.unlock_file(lock);
@@ -141,6 +150,8 @@ file_ops_record make_watched_ops() {
     ops.flush_directory = flush_directory;
     ops.lock_file = lock_file;
     ops.unlock_file = unlock_file;
+    ops.read_file_unshared = read_file_unshared;
+    ops.lock_folder = lock_folder;
     return ops;
 }
 

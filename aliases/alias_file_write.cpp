@@ -399,8 +399,11 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     case save_lock_outcome::held_by_another:
     case save_lock_outcome::none_to_be_had:
         // Never written unlocked: the change waits in the table, and the
-        // stop's recovery keeps it when no later save can.
-        close_failed_temporary_file(temporary, true, false);
+        // stop's recovery keeps it when no later save can. Nothing was
+        // moved, so the temporary file goes: beside a missing alias.txt it
+        // would be taken for a cut save's by this client's own read of
+        // what the other client leaves.
+        close_failed_temporary_file(temporary, false, false);
         return false;
     }
     bool moved_aside = false;

@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -188,6 +191,124 @@ TEST_F(save_lock, a_save_is_never_written_without_a_lock_that_every_client_takes
     EXPECT_FALSE(alias_file_lags());
     stop();
     unlink(lock_path().c_str());
+}
+
+// Another client in the middle of its save, between its keep-aside and
+// its replace, holding the save lock: alias.txt is gone, the version it
+// kept aside has its record, its whole temporary file waits. The test holds
+// that client's locks, as a live client does.
+class busy_folder : public save_lock {
+protected:
+    void SetUp() override {
+        save_lock::SetUp();
+        write_file_bytes(alias_file() + ".unread", "/brb\r\nbe right back\r\n");
+        write_file_bytes(alias_file() + ".unread.untold", "7ffffff0\r\n");
+        write_file_bytes(leftover(), "/brb\r\nbe right back\r\n/new\r\nfrom the other client\r\n");
+        for (const std::string& path : {lock_path(), lock_path() + ".2"}) {
+            write_file_bytes(path, lock_file_text);
+            int held = open(path.c_str(), O_RDWR);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(flock(held, LOCK_EX), 0);
+            locks.push_back(held);
+        }
+        before = files_in_directory();
+    }
+    void TearDown() override {
+        let_go();
+        save_lock::TearDown();
+    }
+    // 7ffffff0: a process number no process has.
+    std::string leftover() const { return alias_file() + ".7ffffff0-1.tmp"; }
+    // The other client lets go: it finished, or it ended.
+    void let_go() {
+        for (int held : locks) {
+            close(held);
+        }
+        locks.clear();
+        unlink(lock_path().c_str());
+        unlink((lock_path() + ".2").c_str());
+    }
+    // The notices that contain words, of those told.
+    static size_t count_saying(const std::vector<std::string>& told, const std::string& words) {
+        return static_cast<size_t>(std::count_if(told.begin(), told.end(), [&](const std::string& text) {
+            return text.find(words) != std::string::npos;
+        }));
+    }
+
+    std::vector<int> locks;
+    std::vector<std::string> before;
+};
+
+// The start writes, moves and concludes nothing without the lock: it makes
+// no alias.txt, lists no alias, and says once that another client is busy.
+// Its change waits, told. Once the other client has finished, the next
+// change reads its aliases, and the change is saved over them.
+TEST_F(busy_folder, a_start_without_the_lock_waits_and_its_aliases_come_when_the_other_client_is_done) {
+    start();
+    EXPECT_TRUE(table().empty());
+    EXPECT_EQ(files_in_directory(), before) << "nothing made, moved or removed";
+    std::vector<std::string> told = take_told();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(count_saying(told, "Another client is busy with alias.txt"), 1u) << ::testing::PrintToString(told);
+    ASSERT_TRUE(add_alias("/mine", "1"));
+    told = take_told();
+    EXPECT_EQ(count_saying(told, "Another client is saving alias.txt"), 1u) << ::testing::PrintToString(told);
+    EXPECT_EQ(files_in_directory(), before) << "still nothing written without the lock";
+    EXPECT_TRUE(alias_file_lags());
+
+    // It finishes: its file in place; its box named what it kept aside.
+    ASSERT_EQ(rename(leftover().c_str(), alias_file().c_str()), 0);
+    unlink((alias_file() + ".unread.untold").c_str());
+    let_go();
+    ASSERT_TRUE(add_alias("/two", "2"));
+    EXPECT_TRUE(take_told().empty()) << "nothing to tell: its aliases were read";
+    EXPECT_EQ(table(), (alias_list{{"/brb", "be right back"}, {"/new", "from the other client"}, {"/mine", "1"},
+                                    {"/two", "2"}}));
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
+    EXPECT_FALSE(alias_file_lags());
+    stop();
+}
+
+// The other client ends without finishing: the first change after it let go
+// recovers what it left, as a start does, and tells it.
+TEST_F(busy_folder, what_a_client_that_ended_holding_the_lock_left_is_recovered_by_the_next_change) {
+    start();
+    take_told();
+    let_go();
+    ASSERT_TRUE(add_alias("/mine", "1"));
+    std::vector<std::string> told = take_told();
+    EXPECT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_EQ(count_saying(told, alias_file() + ".unread\n"), 1u) << "the kept file is named";
+    EXPECT_EQ(table(), (alias_list{{"/brb", "be right back"}, {"/new", "from the other client"}, {"/mine", "1"}}));
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
+    EXPECT_EQ(files_in_directory(), (std::vector<std::string>{"alias.txt", "alias.txt.unread"}));
+    stop();
+}
+
+// The stop while the other client still holds the lock: the recovery file
+// holds the session's aliases, and its box says that it holds those only.
+TEST_F(busy_folder, the_stop_s_recovery_file_never_claims_the_aliases_it_could_not_read) {
+    char folder[] = "/tmp/alias-busy-recovery-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_EQ(setenv("TMPDIR", folder, 1), 0);
+    start();
+    ASSERT_TRUE(add_alias("/mine", "1"));
+    take_told();
+    stop();
+    std::vector<std::string> told = take_told();
+    unsetenv("TMPDIR");
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_EQ(told[0].find("holds every alias"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("the client's aliases only"), std::string::npos) << told[0];
+    const std::string written = "They were written instead to the file\n";
+    size_t named = told[0].find(written);
+    ASSERT_NE(named, std::string::npos) << told[0];
+    named += written.size();
+    std::string recovery = told[0].substr(named, told[0].find('\n', named) - named);
+    EXPECT_EQ(read_file_bytes(recovery), "/mine\r\n1\r\n");
+    std::remove(recovery.c_str());
+    rmdir(folder);
+    EXPECT_EQ(files_in_directory(), before) << "the stop wrote nothing beside alias.txt either";
 }
 
 }  // namespace

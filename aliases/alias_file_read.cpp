@@ -362,7 +362,11 @@ static void read_aliases(const alias_pair_sink_record& given_sink, bool at_start
         if (at_start) {
             recovery_waits = true;
             failure.operation = file_operation::read;
-            warn_busy_at_start(alias_file.path, failure);
+            if (failure.kind == file_failure_kind::no_lock) {
+                warn_unreadable_at_start(alias_file.path, failure);
+            } else {
+                warn_busy_at_start(alias_file.path, failure);
+            }
         }
         return;
     }

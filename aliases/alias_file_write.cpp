@@ -247,7 +247,15 @@ static bool move_alias_file_out_of_the_way(const std::string& replaced, bool* mo
         failure.failure = file_failure(file_operation::replace, alias_file.path);
         return false;  // as it was: held by another program, or the folder refuses
     }
-    switch (check_file_version(replaced, ops->read_file_unshared, &failure.failure, *failure.waits)) {
+    alias_file_check check = alias_file_check::unreadable;
+    try {
+        check = check_file_version(replaced, ops->read_file_unshared, &failure.failure, *failure.waits);
+    } catch (...) {
+        // Memory ran out: alias.txt goes back before the save fails.
+        ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits);
+        throw;
+    }
+    switch (check) {
     case alias_file_check::gone:
         return true;
     case alias_file_check::as_last_seen:
@@ -284,9 +292,10 @@ static bool take_alias_file_out_of_the_way(const std::string& replaced, bool* mo
     *replaced_as_last_seen = false;
     bool done = false;
     if (table_lacks_part_of_file()) {
-        *moved_aside = alias_file.ops->file_exists(alias_file.path.c_str());
+        bool there = alias_file.ops->file_exists(alias_file.path.c_str());
         // Told at start already, it is told again: only now is its name known.
         done = keep_aside_and_tell(alias_file.path, kept_aside_reason_of(alias_file.condition), failure);
+        *moved_aside = done && there;
     } else {
         done = move_alias_file_out_of_the_way(replaced, moved_aside, replaced_as_last_seen, failure);
     }
@@ -413,7 +422,14 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
         close_failed_temporary_file(temporary, true, moved_aside);
         return false;
     }
-    if (!put_temporary_file_in_place(temporary, &moved_aside, failure)) {
+    bool placed = false;
+    try {
+        placed = put_temporary_file_in_place(temporary, &moved_aside, failure);
+    } catch (...) {
+        placed = false;  // memory ran out keeping a file aside
+        failure.failure = out_of_memory_failure();
+    }
+    if (!placed) {
         // The version it replaced goes back, when nothing took its place.
         if (replaced_as_last_seen &&
             ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits)) {
@@ -426,7 +442,10 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     // One that cannot be removed now is a leftover that the next start
     // keeps aside and names.
     if (replaced_as_last_seen && !ops->remove_file(replaced.c_str())) {
-        alias_file.kept_temporary_files.push_back(replaced);
+        try {
+            alias_file.kept_temporary_files.push_back(replaced);
+        } catch (...) {
+        }
     }
     // Its bytes are on the disk already: a close that fails costs nothing.
     ops->close_file(temporary.file);

@@ -102,7 +102,8 @@ target_link_libraries(reliability_kills_test PRIVATE plugin_fixture windows_test
 add_dependencies(reliability_kills_test aliases reliability_kill_client alias_host)
 # One test a table, so that the four run beside each other.
 foreach(table save_killed_at_any_step_with_one save_killed_at_any_step_with_two
-        start_killed_at_any_step_with_one start_killed_at_any_step_with_two)
+        start_killed_at_any_step_with_one start_killed_at_any_step_with_two
+        hangs_at_any_step_of_a_save_with_two)
   add_test(NAME reliability_kills_test.${table}
     COMMAND reliability_kills_test "--gtest_filter=*${table}_client*")
   # About 15 s alone; three processes a row under Wine, so room on a busy machine.

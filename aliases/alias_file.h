@@ -43,6 +43,7 @@ enum class file_failure_kind {
     lock_held,            // another client holds the save lock for longer than the wait
     out_of_memory,
     no_temporary_folder,  // for the recovery file at stop
+    no_lock,              // no save lock at all could be had (alias_file_lock.h)
 };
 struct file_failure_record {
     file_operation operation = file_operation::read;
@@ -61,8 +62,9 @@ struct held_file_record {
 struct alias_file_state_record {
     std::string path;
     alias_file_condition condition = alias_file_condition::no_file;
-    // The run of saves that found the save lock impossible to make has
-    // been told: told again only after a save that took it.
+    // The run of saves that had the folder's lock on this machine alone
+    // (neither lock file could be made) has been told: told again only
+    // after a save that took a lock file.
     bool lock_failure_told = false;
     // alias.txt began with a UTF-8 byte-order mark, which saves write back.
     bool byte_order_mark = false;

@@ -4,12 +4,30 @@
 #include "aliases/hex_number.h"
 
 static const char temporary_suffix[] = ".tmp";
+static const char replaced_suffix[] = ".old";
 static const char kept_suffix[] = ".unread";
 static const char record_suffix[] = ".untold";
 
-std::string temporary_file_path(unsigned long process, unsigned long n) {
+// alias.txt.PROCESS-START-N followed by suffix.
+static std::string save_file_path(unsigned long process, unsigned long n, const char* suffix) {
     return alias_file_path() + "." + hex_text(process) + "-" + hex_text(alias_file_state().ops->process_start_time()) +
-           "-" + std::to_string(n) + temporary_suffix;
+           "-" + std::to_string(n) + suffix;
+}
+
+std::string temporary_file_path(unsigned long process, unsigned long n) {
+    return save_file_path(process, n, temporary_suffix);
+}
+
+std::string replaced_file_path(unsigned long process, unsigned long n) {
+    return save_file_path(process, n, replaced_suffix);
+}
+
+static bool ends_with(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool is_replaced_file_name(std::string_view path) {
+    return is_leftover_name(path) && ends_with(path, replaced_suffix);
 }
 
 static bool all_of(std::string_view text, std::string_view digits) {
@@ -25,9 +43,11 @@ bool is_leftover_name(std::string_view path) {
     if (rest == "new") {
         return true;
     }
-    // PROCESS-START-N.tmp, or PROCESS-N.tmp of earlier versions: hex, hex, decimal.
+    // PROCESS-START-N.tmp (or .old), or PROCESS-N.tmp of earlier versions:
+    // hex, hex, decimal.
+    static_assert(sizeof temporary_suffix == sizeof replaced_suffix, "one length for both");
     size_t suffix = sizeof temporary_suffix - 1;
-    if (rest.size() <= suffix || rest.substr(rest.size() - suffix) != temporary_suffix) {
+    if (rest.size() <= suffix || (!ends_with(rest, temporary_suffix) && !ends_with(rest, replaced_suffix))) {
         return false;
     }
     rest.remove_suffix(suffix);

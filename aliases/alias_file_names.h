@@ -15,9 +15,15 @@
 // other writer uses it.
 std::string temporary_file_path(unsigned long process, unsigned long n);
 
-// Whether path is a temporary file a save may have left: one named as
-// temporary_file_path names them, as earlier versions named them
-// (alias.txt.PROCESS-N.tmp), or alias.txt.new, the name that still earlier
+// The name a save moves alias.txt to while it checks it and puts its own
+// file in place: alias.txt.PROCESS-START-N.old, named as its temporary file.
+std::string replaced_file_path(unsigned long process, unsigned long n);
+bool is_replaced_file_name(std::string_view path);
+
+// Whether path is a file a save may have left: its temporary file, named as
+// temporary_file_path names them or as earlier versions named them
+// (alias.txt.PROCESS-N.tmp), the alias.txt it was replacing
+// (replaced_file_path), or alias.txt.new, the name that still earlier
 // versions wrote every save under.
 bool is_leftover_name(std::string_view path);
 

@@ -8,6 +8,7 @@
 #include "aliases/alias_file_keep_aside.h"
 #include "aliases/alias_file_names.h"
 #include "aliases/alias_file_hash.h"
+#include "aliases/alias_file_lock.h"
 #include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/untold_kept_files.h"
@@ -309,30 +310,46 @@ static file_read_status read_aliases_from(const std::string& read_path, bool in_
     return status;
 }
 
+namespace {
+
+// The start could not have the save lock: what cut saves left waits to be
+// recovered, by the first read that has it.
+bool recovery_waits = false;
+
+}  // namespace
+
 // The start's recovery and its first read, as one step for every other
-// client: they run under the save lock, so that two clients that start
-// together never recover at once and a start never runs between another
-// client's keep-aside and its replace. A file that is gone when it is read
-// (another client moved it) is looked for again. When the lock stays taken
-// by another client past the start's wait, nothing is recovered: alias.txt
-// alone is read.
-static void read_aliases(const alias_pair_sink_record& given_sink, file_wait_budget_record& waits) {
+// client: they run under the save lock (alias_file_lock.h), so that two
+// clients that start together never recover at once and a start never runs
+// between another client's keep-aside and its replace. A file that is gone
+// when it is read (another client moved it) is looked for again. Without
+// the lock within the waits nothing is read, made, moved or concluded:
+// alias.txt waits to be read, as one another program holds does, and the
+// start says so once (at_start). A later read that has the lock recovers
+// what the start could not.
+static void read_aliases(const alias_pair_sink_record& given_sink, bool at_start, file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
-    void* lock = nullptr;
-    file_lock_outcome locked = ops->lock_file((alias_file.path + ".lock").c_str(), waits, &lock);
-    struct unlock_at_end_record {
-        const file_ops_record* ops;
-        void* lock;
-        ~unlock_at_end_record() {
-            if (lock) {
-                ops->unlock_file(lock);
+    save_lock_record lock;
+    file_failure_record failure;
+    if (!save_lock_taken(take_save_lock(lock, &failure, waits))) {
+        alias_file.condition = alias_file_condition::waiting_to_be_read;
+        if (at_start) {
+            recovery_waits = true;
+            failure.operation = file_operation::read;
+            if (failure.kind == file_failure_kind::no_lock) {
+                warn_unreadable_at_start(alias_file.path, failure);
+            } else {
+                warn_busy_at_start(alias_file.path, failure);
             }
         }
-    } unlock_at_end = {ops, lock};
+        return;
+    }
+    bool recover = at_start || recovery_waits;
+    recovery_waits = false;
     for (int look = 1;; ++look) {
         recovery_record recovery;
-        if (locked != file_lock_outcome::held_by_another) {
+        if (recover) {
             // One listing of the folder for both: each costs a few tenths
             // of a millisecond, a tenth of a start of ten aliases.
             alias_file_neighbours_record neighbours = list_alias_file_neighbours();
@@ -346,7 +363,7 @@ static void read_aliases(const alias_pair_sink_record& given_sink, file_wait_bud
         }
         bool in_place = recovery.read_path.empty();
         file_read_status status = read_aliases_from(in_place ? alias_file.path : recovery.read_path, in_place,
-                                                    recovery.read_cut, given_sink, true, waits);
+                                                    recovery.read_cut, given_sink, at_start, waits);
         if (in_place || status == file_read_status::read || look == 3) {
             if (!in_place && status != file_read_status::read) {
                 // Nothing was read and alias.txt was not looked at: it waits.
@@ -365,19 +382,18 @@ bool alias_file_waits_to_be_read() {
 }
 
 bool read_alias_file_again(const alias_pair_sink_record& sink, file_wait_budget_record& waits) {
-    alias_file_state_record& alias_file = alias_file_state();
     if (!alias_file_waits_to_be_read()) {
         return false;
     }
     try {
-        read_aliases_from(alias_file.path, true, false, sink, false, waits);
+        read_aliases(sink, false, waits);
     } catch (...) {
         // Memory ran out part way: the file waits no more; the first save
         // keeps it aside, and says where.
         keep_alias_file_aside_at_next_save();
         return false;
     }
-    // Still unreadable: it waits again.
+    // Still unreadable, or the save lock still taken: it waits again.
     return !alias_file_waits_to_be_read();
 }
 
@@ -395,6 +411,7 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
     alias_file_state_record& alias_file = alias_file_state();
     alias_file.condition = alias_file_condition::no_file;
     alias_file.lock_failure_told = false;
+    recovery_waits = false;
     set_user_notice_told_handler(&remove_told_marks);
     alias_file.byte_order_mark = false;
     alias_file.version = alias_file_version_record{};
@@ -407,7 +424,7 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
         alias_file.path = std::string(data_directory) + "alias.txt";
         alias_file.condition = alias_file_condition::read;
         file_wait_budget_record waits = start_wait_budget();
-        read_aliases(sink, waits);
+        read_aliases(sink, true, waits);
     } catch (...) {
         // Memory ran out part way: the start goes on with what is in, and
         // a save must not write over aliases the sink lacks.

@@ -31,8 +31,10 @@ void read_alias_file(const char* data_directory, const alias_pair_sink_record& s
 // and no save has kept it aside since.
 bool alias_file_waits_to_be_read();
 
-// Reads alias.txt again into sink, telling nothing when it still cannot be
-// read. True when it was read, or has gone: it then no longer waits, and
+// Reads alias.txt again into sink, under the save lock, telling nothing
+// when it still cannot be read or the lock is still taken; what cut saves
+// left that the start could not recover (it had no lock) is recovered
+// first, and told. True when it was read, or has gone: it then no longer waits, and
 // is kept aside by the first save only when a pair was not taken or it
 // would not be written back byte for byte, as at start. False, too, when
 // memory ran out part way: the pairs handed are not to be used, and the

@@ -1,5 +1,6 @@
 #include "aliases/alias_file_warnings.h"
 
+#include "aliases/alias_file_names.h"
 #include "aliases/user_notices.h"
 
 namespace {
@@ -27,8 +28,16 @@ void tell(compose_fn compose, const char* fallback, const std::string& marks = s
 std::string describe_file_failure(const file_failure_record& failure) {
     switch (failure.kind) {
     case file_failure_kind::lock_held:
+        if (failure.operation == file_operation::read) {
+            return "Another client is busy with alias.txt right now (it holds\n" + failure.path + ").";
+        }
         return "Another client is saving alias.txt right now (it holds\n" + failure.path +
                ").\nTry the change again in a moment.";
+    case file_failure_kind::no_lock:
+        return "No save lock could be made: alias.txt.lock and alias.txt.lock.2 are each a folder, a "
+               "link or another program's file, and this system has no lock of its own for the "
+               "folder.\nNothing is saved without a lock, since it could write over another client's "
+               "change. Remove or rename those files.";
     case file_failure_kind::out_of_memory:
         return not_enough_memory_text;
     case file_failure_kind::no_temporary_folder:
@@ -54,17 +63,29 @@ void warn_save_failed(const std::string& path, const file_failure_record& failur
 
 const char not_enough_memory_text[] = "There is not enough memory.";
 
-void warn_saved_without_lock(const std::string& lock_path, const file_failure_record& failure) {
+void warn_saved_with_folder_lock_alone(const std::string& lock_path, const std::string& second_lock_path) {
     tell(
         [&] {
-            return "The save lock\n" + lock_path + "\ncould not be made: " + describe_file_failure(failure) +
-                   "\n\nA folder, a link or another program's file of that name, or a folder that takes no "
-                   "new files, keeps it from being made. The aliases were saved without it: while it "
-                   "cannot be made, two clients that save at the same moment may write over each other's "
-                   "change. Remove or rename that file to end this.";
+            return "Neither of the save locks\n" + lock_path + "\n" + second_lock_path +
+                   "\ncould be made: a folder, a link or another program's file of each name, or a folder "
+                   "that takes no new files, keeps them from being made.\n\nThe aliases were saved under "
+                   "this computer's lock alone: clients on this computer take turns, but a client on "
+                   "another computer that saves to this folder at the same moment may write over the "
+                   "change. Remove or rename those files to end this.";
         },
-        "The save lock alias.txt.lock could not be made; the aliases were saved without it, so two "
-        "clients that save at the same moment may write over each other's change.");
+        "The save locks alias.txt.lock and alias.txt.lock.2 could not be made; the aliases were saved "
+        "under this computer's lock alone.");
+}
+
+void warn_busy_at_start(const std::string& path, const file_failure_record& failure) {
+    tell(
+        [&] {
+            return "The aliases of the file\n" + path + "\nare not read yet: " + describe_file_failure(failure) +
+                   "\n\nThe client starts without them and reads the file once that client is done, "
+                   "with your next command, sent alias or change on the page. Nothing was written.";
+        },
+        "Another client is busy with alias.txt. The client starts without its aliases and reads them "
+        "once that client is done; nothing was written.");
 }
 
 kept_aside_reason kept_aside_reason_of(alias_file_condition condition) {
@@ -138,8 +159,17 @@ void warn_loaded_in_part(const std::string& path) {
         "aside when an alias is changed, never written over.");
 }
 
+// What a save cut short between moving alias.txt to a name of its own and
+// putting its own file in place left: the alias.txt it was replacing.
+static std::string replaced_by_cut_save(const std::string& path) {
+    return "A save that was cut short had moved alias.txt to\n" + path + "\nto put its own file in its place.";
+}
+
 std::string describe_kept_aside_at_start(start_aside_reason reason, const std::string& path,
                                          const std::string& aside) {
+    if (is_replaced_file_name(path)) {
+        return replaced_by_cut_save(path) + "\nIt was kept as\n" + aside;
+    }
     std::string what;
     switch (reason) {
     case start_aside_reason::cut_save:
@@ -161,11 +191,17 @@ std::string describe_left_in_place(const std::string& path, const file_failure_r
 }
 
 std::string describe_newer_read(const std::string& path) {
+    if (is_replaced_file_name(path)) {
+        return replaced_by_cut_save(path) + "\nIt is the newer file, and is alias.txt again.";
+    }
     return "The aliases were read from\n" + path + "\nthe newer file, which a save that was cut short had "
            "written; it is now alias.txt.";
 }
 
 std::string describe_moved_into_place(const std::string& path) {
+    if (is_replaced_file_name(path)) {
+        return replaced_by_cut_save(path) + "\nIt is alias.txt again.";
+    }
     return "alias.txt was missing. The file\n" + path + "\nwhich a save that was cut short had written whole, "
            "is now alias.txt.";
 }

@@ -21,9 +21,14 @@ std::string describe_file_failure(const file_failure_record& failure);
 // run of failures: the user knows already of the later ones.
 void warn_save_failed(const std::string& path, const file_failure_record& failure);
 
-// The save lock could not be made (its name is a folder, a link, another
-// program's file, or the folder refuses it): the save went on without it.
-void warn_saved_without_lock(const std::string& lock_path, const file_failure_record& failure);
+// Neither lock file of the save lock could be made (each name is a folder,
+// a link, another program's file, or the folder refuses it): the save went
+// on under the folder's lock on this machine alone.
+void warn_saved_with_folder_lock_alone(const std::string& lock_path, const std::string& second_lock_path);
+
+// The start could not have the save lock within its wait: another client
+// holds it, in the middle of its save or its start. Nothing was read.
+void warn_busy_at_start(const std::string& path, const file_failure_record& failure);
 
 enum class kept_aside_reason {
     changed_by_another_program,  // alias.txt is not the version last read or written

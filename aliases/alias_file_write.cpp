@@ -5,6 +5,7 @@
 #include "aliases/alias_file_names.h"
 #include "aliases/alias_file_format.h"
 #include "aliases/alias_file_hash.h"
+#include "aliases/alias_file_lock.h"
 #include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/text_copy.h"
@@ -164,10 +165,13 @@ struct hashing_sink_record {
 
 }  // namespace
 
-alias_file_check check_alias_file(file_failure_record* failure, file_wait_budget_record& waits) {
+// Whether the file at path is the version of alias.txt last read or
+// written, read through read (the held read checks what a save moved).
+static alias_file_check check_file_version(const std::string& path, decltype(file_ops_record::read_file) read,
+                                           file_failure_record* failure, file_wait_budget_record& waits) {
     alias_file_state_record& alias_file = alias_file_state();
     const file_ops_record* ops = alias_file.ops;
-    file_stamp_record now = ops->stamp_file(alias_file.path.c_str());
+    file_stamp_record now = ops->stamp_file(path.c_str());
     if (!now.exists) {
         return alias_file_check::gone;
     }
@@ -186,19 +190,24 @@ alias_file_check check_alias_file(file_failure_record* failure, file_wait_budget
             add_hash_bytes(hashing->hash, hashing->buffer, got);
         },
     };
-    file_stamp_record read{false, 0, 0};
-    switch (ops->read_file(alias_file.path.c_str(), sink, &read, waits)) {
+    file_stamp_record stamp{false, 0, 0};
+    switch (read(path.c_str(), sink, &stamp, waits)) {
     case file_read_status::missing:
         return alias_file_check::gone;
     case file_read_status::unreadable:
-        *failure = file_failure(file_operation::read, alias_file.path);
+        *failure = file_failure(file_operation::read, path);
         return alias_file_check::unreadable;
     case file_read_status::read:
         break;
     }
-    bool same = read.size == alias_file.version.stamp.size && hashing->hash.length == read.size &&
+    bool same = stamp.size == alias_file.version.stamp.size && hashing->hash.length == stamp.size &&
                 hash_value(hashing->hash) == alias_file.version.hash;
     return same ? alias_file_check::as_last_seen : alias_file_check::changed;
+}
+
+alias_file_check check_alias_file(file_failure_record* failure, file_wait_budget_record& waits) {
+    const alias_file_state_record& alias_file = alias_file_state();
+    return check_file_version(alias_file.path, alias_file.ops->read_file, failure, waits);
 }
 
 // Whether alias.txt holds what the table lacks, whatever its stamp says.
@@ -208,38 +217,121 @@ static bool table_lacks_part_of_file() {
            condition == alias_file_condition::read_over_changes;
 }
 
-// Operation 5: alias.txt is kept aside when the table would not write it back:
-// the session does not hold all of it (what the session knows of it says
-// so, and why), or another program changed it since. True when alias.txt
-// can be replaced; *moved_aside when it was moved.
-static bool keep_alias_file_aside_when_needed(bool* moved_aside, save_failure_record& failure) {
-    alias_file_state_record& alias_file = alias_file_state();
-    *moved_aside = false;
-    bool not_all_in_table = table_lacks_part_of_file();
-    // Such a file is kept aside whatever it holds now.
-    alias_file_check check =
-        not_all_in_table ? alias_file_check::changed : check_alias_file(&failure.failure, *failure.waits);
-    if (check == alias_file_check::unreadable) {
-        return false;  // what it holds is not known: it is not written over
-    }
-    if (check == alias_file_check::as_last_seen) {
-        return true;
-    }
+// Keeps path, a version of alias.txt that the table would not write back,
+// aside and tells so. False, with what failed, when it could not be moved.
+static bool keep_aside_and_tell(const std::string& path, kept_aside_reason reason, save_failure_record& failure) {
     std::string aside;
     std::string mark;
-    kept_aside_reason reason = not_all_in_table ? kept_aside_reason_of(alias_file.condition)
-                                                : kept_aside_reason::changed_by_another_program;
-    if (check == alias_file_check::changed &&
-        !keep_aside(alias_file.path, kept_file_reason_of(reason), &aside, &mark, &failure.failure, *failure.waits)) {
+    if (!keep_aside(path, kept_file_reason_of(reason), &aside, &mark, &failure.failure, *failure.waits)) {
         return false;
     }
-    *moved_aside = !aside.empty();
-    if (*moved_aside) {
-        // Told at start already, it is told again: only now is its name known.
-        warn_kept_aside(reason, alias_file.path, aside, mark);
+    if (!aside.empty()) {
+        warn_kept_aside(reason, alias_file_state().path, aside, mark);
     }
-    alias_file.condition = alias_file_condition::read;
     return true;
+}
+
+// Operation 5, when the session holds all of alias.txt: alias.txt is moved
+// to this save's own name (one move: whatever is there is taken whole), and
+// what was moved is checked there, read through a handle that no writer
+// shares, so that nobody changes it under the check. The version last read
+// or written stays there until the replace is done (*replaced_as_last_seen);
+// any other is another program's, and is kept aside. True when alias.txt is
+// out of the way; *moved_aside when it is no longer where it was.
+static bool move_alias_file_out_of_the_way(const std::string& replaced, bool* moved_aside,
+                                           bool* replaced_as_last_seen, save_failure_record& failure) {
+    alias_file_state_record& alias_file = alias_file_state();
+    const file_ops_record* ops = alias_file.ops;
+    if (!ops->move_file(alias_file.path.c_str(), replaced.c_str(), *failure.waits)) {
+        if (!ops->file_exists(alias_file.path.c_str())) {
+            return true;  // nothing to replace
+        }
+        failure.failure = file_failure(file_operation::replace, alias_file.path);
+        return false;  // as it was: held by another program, or the folder refuses
+    }
+    alias_file_check check = alias_file_check::unreadable;
+    try {
+        check = check_file_version(replaced, ops->read_file_unshared, &failure.failure, *failure.waits);
+    } catch (...) {
+        // Memory ran out: alias.txt goes back before the save fails.
+        ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits);
+        throw;
+    }
+    switch (check) {
+    case alias_file_check::gone:
+        return true;
+    case alias_file_check::as_last_seen:
+        // What the session last read or wrote: it goes once the new file is
+        // in place, and back when that fails.
+        *moved_aside = true;
+        *replaced_as_last_seen = true;
+        return true;
+    case alias_file_check::changed:
+        if (keep_aside_and_tell(replaced, kept_aside_reason::changed_by_another_program, failure)) {
+            *moved_aside = true;
+            return true;
+        }
+        break;
+    case alias_file_check::unreadable:
+        break;  // what it holds is not known: it is not written over
+    }
+    // Back where it was, when nothing took the name since; else the next
+    // start finds it as what a cut save left, and tells.
+    *moved_aside = !ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits);
+    return false;
+}
+
+// Operation 5: alias.txt is taken out of the way of the replace. One that
+// the session does not hold all of (what the session knows of it says so,
+// and why) is kept aside whatever it holds now; any other is moved to this
+// save's own name and checked there. True when alias.txt can be put in
+// place; *moved_aside when alias.txt is no longer where it was;
+// *replaced_as_last_seen when it waits under replaced for the replace.
+static bool take_alias_file_out_of_the_way(const std::string& replaced, bool* moved_aside,
+                                           bool* replaced_as_last_seen, save_failure_record& failure) {
+    alias_file_state_record& alias_file = alias_file_state();
+    *moved_aside = false;
+    *replaced_as_last_seen = false;
+    bool done = false;
+    if (table_lacks_part_of_file()) {
+        bool there = alias_file.ops->file_exists(alias_file.path.c_str());
+        // Told at start already, it is told again: only now is its name known.
+        done = keep_aside_and_tell(alias_file.path, kept_aside_reason_of(alias_file.condition), failure);
+        *moved_aside = done && there;
+    } else {
+        done = move_alias_file_out_of_the_way(replaced, moved_aside, replaced_as_last_seen, failure);
+    }
+    if (done) {
+        alias_file.condition = alias_file_condition::read;
+    }
+    return done;
+}
+
+// How often a file that appears under alias.txt between the move out of the
+// way and the replace is kept aside before the save gives up.
+constexpr int put_in_place_tries = 3;
+
+// Operation 6: the temporary file, still held, goes to alias.txt with a
+// move that fails when anything is there: a file another program put
+// there since operation 5 (an editor that saves by renaming its own file
+// onto alias.txt) is its change, kept aside and told, never written over.
+static bool put_temporary_file_in_place(const temporary_file_record& temporary, bool* moved_aside,
+                                        save_failure_record& failure) {
+    const alias_file_state_record& alias_file = alias_file_state();
+    const file_ops_record* ops = alias_file.ops;
+    for (int tries = 1;; ++tries) {
+        if (ops->move_file(temporary.path.c_str(), alias_file.path.c_str(), *failure.waits)) {
+            return true;
+        }
+        failure.failure = file_failure(file_operation::replace, alias_file.path);
+        if (tries == put_in_place_tries || !ops->file_exists(alias_file.path.c_str())) {
+            return false;
+        }
+        *moved_aside = true;
+        if (!keep_aside_and_tell(alias_file.path, kept_aside_reason::changed_by_another_program, failure)) {
+            return false;
+        }
+    }
 }
 
 // A step after the temporary file was made failed. Once alias.txt has been
@@ -274,7 +366,9 @@ static void remove_kept_temporary_files() {
     // Removed by name while still held, then let go of.
     for (const held_file_record& kept : alias_file.kept_temporary_files) {
         alias_file.ops->remove_file(kept.path.c_str());
-        alias_file.ops->close_file(kept.file);
+        if (kept.file) {
+            alias_file.ops->close_file(kept.file);
+        }
     }
     alias_file.kept_temporary_files.clear();
 }
@@ -296,20 +390,6 @@ static file_failure_record out_of_memory_failure() {
     return failure;
 }
 
-namespace {
-
-// The save lock, let go however the save ends.
-struct save_lock_record {
-    void* held = nullptr;
-    ~save_lock_record() {
-        if (held) {
-            alias_file_state().ops->unlock_file(held);
-        }
-    }
-};
-
-}  // namespace
-
 // The steps of a save, each leaving on the disk every alias the user has.
 static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file_record& temporary,
                                save_failure_record& failure) {
@@ -325,36 +405,57 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     // From the check to the replace no other client's save may come in
     // between: its replace there would be written over unseen.
     save_lock_record lock;
-    std::string lock_path = alias_file.path + ".lock";
-    switch (ops->lock_file(lock_path.c_str(), *failure.waits, &lock.held)) {
-    case file_lock_outcome::taken:
+    switch (take_save_lock(lock, &failure.failure, *failure.waits)) {
+    case save_lock_outcome::taken:
         alias_file.lock_failure_told = false;
         break;
-    case file_lock_outcome::held_by_another:
-        failure.failure = file_failure(file_operation::lock, lock_path);
-        failure.failure.kind = file_failure_kind::lock_held;
-        close_failed_temporary_file(temporary, true, false);
-        return false;
-    case file_lock_outcome::cannot_be_made:
-        // No wait helps: rather than never saving, the save goes on
-        // without the lock, once the user has been told what that risks.
+    case save_lock_outcome::taken_here_alone:
         if (!alias_file.lock_failure_told) {
-            warn_saved_without_lock(lock_path, file_failure(file_operation::lock, lock_path));
+            warn_saved_with_folder_lock_alone(save_lock_path(), second_save_lock_path());
             alias_file.lock_failure_told = true;
         }
         break;
+    case save_lock_outcome::held_by_another:
+    case save_lock_outcome::none_to_be_had:
+        // Never written unlocked: the change waits in the table, and the
+        // stop's recovery keeps it when no later save can. Nothing was
+        // moved, so the temporary file goes: beside a missing alias.txt it
+        // would be taken for a cut save's by this client's own read of
+        // what the other client leaves.
+        close_failed_temporary_file(temporary, false, false);
+        return false;
     }
     bool moved_aside = false;
-    if (!keep_alias_file_aside_when_needed(&moved_aside, failure)) {
-        close_failed_temporary_file(temporary, true, false);
-        return false;
-    }
-    // Operation 6, while the file is still held: no other program's start takes
-    // it for a leftover in between.
-    if (!ops->replace_file(temporary.path.c_str(), alias_file.path.c_str(), *failure.waits)) {
-        failure.failure = file_failure(file_operation::replace, alias_file.path);
+    bool replaced_as_last_seen = false;
+    std::string replaced = replaced_file_path(ops->process_id(), alias_file.saves_named);
+    if (!take_alias_file_out_of_the_way(replaced, &moved_aside, &replaced_as_last_seen, failure)) {
         close_failed_temporary_file(temporary, true, moved_aside);
         return false;
+    }
+    bool placed = false;
+    try {
+        placed = put_temporary_file_in_place(temporary, &moved_aside, failure);
+    } catch (...) {
+        placed = false;  // memory ran out keeping a file aside
+        failure.failure = out_of_memory_failure();
+    }
+    if (!placed) {
+        // The version it replaced goes back, when nothing took its place.
+        if (replaced_as_last_seen &&
+            ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits)) {
+            moved_aside = false;
+        }
+        close_failed_temporary_file(temporary, true, moved_aside);
+        return false;
+    }
+    // What it replaced, the version last read or written, is in the table.
+    // One that cannot be removed now is a leftover that the next start
+    // keeps aside and names.
+    if (replaced_as_last_seen && !ops->remove_file(replaced.c_str())) {
+        try {
+            alias_file.kept_temporary_files.push_back({replaced, nullptr});
+        } catch (...) {
+        }
     }
     // Its bytes are on the disk already: a close that fails costs nothing.
     ops->close_file(temporary.file);
@@ -450,7 +551,12 @@ bool write_recovery_file(const alias_record* const* records, size_t count, const
         file_pairs_record file;
         file_failure_record unread;
         alias_file_check check = alias_file_check::gone;
-        if (!alias_file_state().path.empty()) {
+        // alias.txt is read under the save lock, as every read: another
+        // client may be between its moves.
+        save_lock_record lock;
+        if (!alias_file_state().path.empty() && !save_lock_taken(take_save_lock(lock, &unread, waits))) {
+            check = alias_file_check::unreadable;
+        } else if (!alias_file_state().path.empty()) {
             check = check_alias_file(&unread, waits);
             if (check == alias_file_check::as_last_seen && table_lacks_part_of_file()) {
                 check = alias_file_check::changed;

@@ -224,6 +224,7 @@ const file_ops_record memory_file_ops = {
     memory_last_error, memory_error_text, memory_process_id,      memory_temporary_directory,
     memory_lock,       memory_unlock,     memory_start_time,      memory_claim,
     memory_read_claimed, memory_name_free,
+    memory_read,       memory_lock,       memory_unlock,
 };
 
 }  // namespace

@@ -99,7 +99,9 @@ struct file_ops_record {
     // link or reached through one (a folder of its own may move), or to is
     // there and is no file of its own.
     bool (*replace_file)(const char* from, const char* to, file_wait_budget_record& waits);
-    // Moves from to to, failing when to exists; refused as replace_file is.
+    // Moves from to to in one step, failing when to exists: nothing that
+    // appears under to in the meantime is written over. Refused as
+    // replace_file is.
     bool (*move_file)(const char* from, const char* to, file_wait_budget_record& waits);
     // Deletes the name, never through a handle: refused when it is no file
     // of its own (a link stays, and so does what it leads to).
@@ -157,6 +159,18 @@ struct file_ops_record {
     // True when nothing at all is at path: no file, no folder, and no link,
     // not even one that leads nowhere (which Wine shows as nothing).
     bool (*name_free)(const char* path);
+    // Reads the whole file as read_file does, through a handle that shares
+    // reading alone: while it reads, no other program opens the file to
+    // write, and one that holds it open to write keeps it from being read
+    // (unreadable, once waits is spent). What it read is then the file's
+    // whole version, which nobody changed under the read.
+    file_read_status (*read_file_unshared)(const char* path, const file_read_sink_record& sink,
+                                           file_stamp_record* stamp, file_wait_budget_record& waits);
+    // Takes the lock of the folder that holds path, among the processes of
+    // this machine (folder_lock.h), waiting for another holder while waits
+    // lasts. *lock is set when taken.
+    file_lock_outcome (*lock_folder)(const char* path, file_wait_budget_record& waits, void** lock);
+    void (*unlock_folder)(void* lock);
 };
 
 extern const file_ops_record platform_file_ops;

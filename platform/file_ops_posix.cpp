@@ -1,5 +1,6 @@
 #include "platform/file_ops.h"
 #include "platform/own_file.h"
+#include "platform/folder_lock.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // errno of the last operation that failed.
@@ -160,10 +162,20 @@ static bool posix_file_held(const char* path) {
     return held;
 }
 
+// renameat2 with RENAME_NOREPLACE fails in one step when to exists; where
+// the system or the file system lacks it, a look first is the best there is.
 static bool posix_move_file(const char* from, const char* to, file_wait_budget_record&) {
     if (!may_touch_name(from, touch_kind::moved)) {
         return false;
     }
+#ifdef SYS_renameat2
+    if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) == 0) {
+        return true;
+    }
+    if (errno != ENOSYS && errno != EINVAL) {
+        return failed();
+    }
+#endif
     if (posix_file_exists(to)) {
         errno = EEXIST;
         return failed();
@@ -381,4 +393,5 @@ const file_ops_record platform_file_ops = {
     posix_last_error_code, posix_error_code_text, posix_process_id,      posix_temporary_directory,
     posix_lock_file,       posix_unlock_file,     own_process_start_time, claim_own_file,
     read_claimed_own_file,  name_free_at,
+    posix_read_file,       lock_folder,           unlock_folder,
 };

@@ -1,5 +1,6 @@
 #include "platform/file_ops.h"
 #include "platform/own_file.h"
+#include "platform/folder_lock.h"
 
 #include <windows.h>
 
@@ -76,12 +77,11 @@ static file_stamp_record stamp_of_handle(HANDLE file) {
     return {true, size, time};
 }
 
-static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink,
+static file_read_status read_file_sharing(const char* path, DWORD sharing, const file_read_sink_record& sink,
                                           file_stamp_record* stamp, file_wait_budget_record& waits) {
     HANDLE file = INVALID_HANDLE_VALUE;
     bool opened = try_while_held(waits, [&] {
-        file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileA(path, GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
     });
     if (!opened) {
@@ -108,6 +108,18 @@ static file_read_status windows_read_file(const char* path, const file_read_sink
     }
     CloseHandle(file);
     return read ? file_read_status::read : file_read_status::unreadable;
+}
+
+static file_read_status windows_read_file(const char* path, const file_read_sink_record& sink,
+                                          file_stamp_record* stamp, file_wait_budget_record& waits) {
+    return read_file_sharing(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, sink, stamp, waits);
+}
+
+// Sharing reading alone: an open that another program's write handle
+// refuses, and that refuses every later open to write until it closes.
+static file_read_status windows_read_file_unshared(const char* path, const file_read_sink_record& sink,
+                                                   file_stamp_record* stamp, file_wait_budget_record& waits) {
+    return read_file_sharing(path, FILE_SHARE_READ, sink, stamp, waits);
 }
 
 // Shared for delete alone: no other program opens it to read or write
@@ -401,4 +413,5 @@ const file_ops_record platform_file_ops = {
     windows_last_error_code, windows_error_code_text, windows_process_id,    windows_temporary_directory,
     windows_lock_file,      windows_unlock_file,    own_process_start_time,  claim_own_file,
     read_claimed_own_file,  name_free_at,
+    windows_read_file_unshared, lock_folder,        unlock_folder,
 };

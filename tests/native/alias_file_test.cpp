@@ -634,7 +634,9 @@ namespace {
 TEST_F(alias_file_warnings_test, a_temporary_file_a_failed_save_keeps_is_held_while_its_client_runs) {
     start();
     std::remove(alias_file().c_str());
-    install_file_faults({{"replace", 1}});
+    // The move that would put the temporary file in place of the missing
+    // alias.txt fails.
+    install_file_faults({{"move", every_call}, {"replace", every_call}});
     EXPECT_TRUE(done(add_new_alias("/b", "2")));
     set_file_ops(nullptr);
     take_told();

@@ -73,6 +73,12 @@ void install_file_faults(std::vector<step_fault_record> wanted) {
         read_budgets.push_back(waits.milliseconds_left);
         return runs("read") ? platform_file_ops.read_file(path, sink, stamp, waits) : file_read_status::unreadable;
     };
+    faulty_ops.read_file_unshared = [](const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                                       file_wait_budget_record& waits) {
+        read_budgets.push_back(waits.milliseconds_left);
+        return runs("read") ? platform_file_ops.read_file_unshared(path, sink, stamp, waits)
+                            : file_read_status::unreadable;
+    };
     faulty_ops.create_new_file = [](const char* path, bool* name_taken) -> void* {
         *name_taken = false;
         return runs("create") ? platform_file_ops.create_new_file(path, name_taken) : nullptr;

@@ -1,5 +1,5 @@
 // File operations for tests that make chosen steps fail, or stop there as a
-// crash would: "read", "create" (a new file, or alias.txt made empty),
+// crash would: "read" (held or not), "create" (a new file, or alias.txt made empty),
 // "write", "flush", "close", "replace", "move", "remove" or
 // "flush_directory", each on a chosen call counted from installation. A
 // failure gives a reason that names the step. A write that fails or crashes

@@ -90,8 +90,9 @@ TEST_F(reliability_save_faults, a_failed_save_never_costs_an_alias) {
         {"flush fails on the second save", {{"flush", 2}}},
         {"close fails", {{"close", 1}}},
         {"close fails on the second save", {{"close", 2}}},
-        {"replace fails", {{"replace", 1}}},
-        {"replace fails on the second save", {{"replace", 2}}},
+        {"the move of alias.txt out of the way fails", {{"move", 1}}},
+        {"the move of the new file into place fails", {{"move", 2}}},
+        {"the move into place fails on the second save", {{"move", 4}}},
         {"a write is cut short and the cut file cannot be removed", {{"write", 1}, {"remove", 1}}},
     };
     int lost = 0;
@@ -151,10 +152,10 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
         bool recovery_written;
     } cases[] = {
         {"create fails once", {{"create", 1}}, true, false},
-        {"the replace fails once", {{"replace", 1}}, true, false},
+        {"the move into place fails once", {{"move", 2}}, true, false},
         {"create fails on every call", {{"create", every_call}}, false, false},
         {"a write is cut short on every call", {{"write", every_call}}, false, false},
-        {"the replace fails on every call", {{"replace", every_call}}, false, true},
+        {"the moves fail on every call", {{"move", every_call}}, false, true},
     };
     std::vector<std::string> warnings;
     auto told = [&] {
@@ -217,7 +218,7 @@ TEST_F(reliability_save_faults, a_session_that_ends_right_after_a_failed_save) {
     EXPECT_EQ(lost, 0);
     report_figure("reliability_save_faults", "session end", "a save step failing once, then the stop (native)",
                   "the stop saved: the next start as the user left it");
-    report_figure("reliability_save_faults", "session end", "the replace failing on every call, then the stop (native)",
+    report_figure("reliability_save_faults", "session end", "the moves failing on every call, then the stop (native)",
                   "one warning for the run, then one naming the recovery file in the temporary folder that holds the table");
     report_figure("reliability_save_faults", "session end", "a save step failing on every call, then the stop (native)",
                   "one warning for the run; the next start has the old file");
@@ -354,8 +355,9 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
     alias_list new_table = base_table();
     new_table.push_back({"/new", "added"});
     // Row order of the figures: the operations of a save as it makes them.
-    const std::vector<std::string> row_order = {"create 1", "write 1", "write 2", "flush 1", "read 1",
-                                                "move 1", "replace 1", "close 1", "flush_directory 1"};
+    const std::vector<std::string> row_order = {"create 1", "write 1", "write 2", "flush 1", "read 1", "move 1",
+                                                "read 2", "create 2", "replace 1", "move 2", "remove 1", "close 1",
+                                                "flush_directory 1"};
     std::map<std::string, std::map<std::string, cell_record>> cells;  // operation, start state
     std::vector<std::string> columns;
     int lost = 0;
@@ -376,7 +378,7 @@ TEST_F(reliability_crash_points, a_save_cut_at_any_operation_loses_nothing) {
         operations.push_back("box 1");
         set_file_ops(nullptr);
         stop();
-        for (const char* step : {"create 1", "write 1", "write 2", "flush 1", "replace 1", "flush_directory 1"}) {
+        for (const char* step : {"create 1", "write 1", "write 2", "flush 1", "move 1", "flush_directory 1"}) {
             EXPECT_NE(std::find(operations.begin(), operations.end(), step), operations.end())
                 << "the save makes " << step;
         }

@@ -4,8 +4,10 @@
 # programs as the files they lead to): a save lock or a kept-aside name that
 # is a link, a link that leads nowhere, a folder or another program's file.
 # Each case runs two commands; the user's files must stay byte for byte and
-# every link must stay a link; the aliases are saved, and a lock that cannot
-# be made is told once, naming alias.txt.lock.
+# every link must stay a link; the aliases are saved. A first lock name that
+# cannot be made is passed over for the second, which every client takes:
+# nothing to tell. With neither, the save goes on under the folder's lock on
+# this machine alone, told once, naming both.
 set -euo pipefail
 host_exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,7 +50,8 @@ run_case() {
         printf 'never touched\t%s\tFAILED: %s\n' "$what" "$fault" >>"$figures"
     else
         local seen="$became; both changes saved"
-        [ "$lock_boxes" -gt 0 ] && seen="$seen without the lock, told once naming alias.txt.lock"
+        [ "$lock_boxes" -gt 0 ] && seen="$seen under this computer's lock alone, told once naming both lock files"
+        [ "$lock_boxes" -eq 0 ] && [ -e "$data/alias.txt.lock" ] && seen="$seen under the second lock, alias.txt.lock.2"
         printf 'never touched\t%s\t%s\n' "$what" "$seen" >>"$figures"
     fi
 }
@@ -57,20 +60,26 @@ is_link() { [ -L "$1" ]; }
 
 run_case "alias.txt.lock a link to a file of the user's" \
     'printf "my notes" >"$users/notes.txt"; ln -s "$users/notes.txt" "$data/alias.txt.lock"' \
-    'is_link "$data/alias.txt.lock" && [ "$(cat "$users/notes.txt")" = "my notes" ]' 1
+    'is_link "$data/alias.txt.lock" && [ "$(cat "$users/notes.txt")" = "my notes" ]' 0
 run_case "alias.txt.lock a link that leads nowhere" \
     'ln -s "$users/nothing.txt" "$data/alias.txt.lock"' \
-    'is_link "$data/alias.txt.lock" && [ ! -e "$users/nothing.txt" ]' 1
+    'is_link "$data/alias.txt.lock" && [ ! -e "$users/nothing.txt" ]' 0
 run_case "alias.txt.lock a link to a file of the user's that holds the lock's text alone" \
     'printf "alias.txt is being saved by a client of the Aliases plug-in.\r\n" >"$users/lock-text.txt";
      ln -s "$users/lock-text.txt" "$data/alias.txt.lock"' \
-    'is_link "$data/alias.txt.lock" && [ -f "$users/lock-text.txt" ]' 1
+    'is_link "$data/alias.txt.lock" && [ -f "$users/lock-text.txt" ]' 0
 run_case "alias.txt.lock a file another program made" \
     'printf "another program" >"$data/alias.txt.lock"' \
-    '[ "$(cat "$data/alias.txt.lock")" = "another program" ]' 1
+    '[ "$(cat "$data/alias.txt.lock")" = "another program" ]' 0
 run_case "alias.txt.lock a folder" \
     'mkdir "$data/alias.txt.lock"; printf "inside" >"$data/alias.txt.lock/file"' \
-    '[ "$(cat "$data/alias.txt.lock/file")" = "inside" ]' 1
+    '[ "$(cat "$data/alias.txt.lock/file")" = "inside" ]' 0
+run_case "alias.txt.lock.2 a link to a file of the user's" \
+    'printf "my notes" >"$users/notes.txt"; ln -s "$users/notes.txt" "$data/alias.txt.lock.2"' \
+    'is_link "$data/alias.txt.lock.2" && [ "$(cat "$users/notes.txt")" = "my notes" ]' 0
+run_case "alias.txt.lock and alias.txt.lock.2 both folders" \
+    'mkdir "$data/alias.txt.lock" "$data/alias.txt.lock.2"' \
+    '[ -d "$data/alias.txt.lock" ] && [ -d "$data/alias.txt.lock.2" ]' 1
 run_case "alias.txt.lock left by a lost lock (the lock's text alone)" \
     'printf "alias.txt is being saved by a client of the Aliases plug-in.\r\n" >"$data/alias.txt.lock"' \
     '[ ! -e "$data/alias.txt.lock" ]' 0 "removed: a plain file that holds the lock's text alone, which nobody holds"

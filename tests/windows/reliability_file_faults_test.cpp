@@ -17,6 +17,7 @@
 #include "host/prefs_window.h"
 #include "prefs/alias_page_ids.h"
 #include "tests/native/reliability_figures.h"
+#include "tests/windows/kept_aside_files.h"
 #include "tests/windows/plugin_fixture.h"
 #include "tests/windows/prefs_page_driver.h"
 #include "tests/windows/warning_boxes.h"
@@ -247,19 +248,11 @@ TEST_F(reliability_file_faults, faults_of_the_directory_and_the_files) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
              EXPECT_NE(held, INVALID_HANDLE_VALUE);
          },
-         [&held](const std::string&) { CloseHandle(held); }, true, "Access denied", true},
+         [&held](const std::string&) { CloseHandle(held); }, true, "Sharing violation", true},
         {"alias.txt held open by another program that shares nothing",
          [&held](const std::string& dir) {
              held = CreateFileA((dir + "alias.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-             EXPECT_NE(held, INVALID_HANDLE_VALUE);
-         },
-         [&held](const std::string&) { CloseHandle(held); }, true},
-        {"alias.txt held open by another program that shares reading, writing and deleting",
-         [&held](const std::string& dir) {
-             held = CreateFileA((dir + "alias.txt").c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
              EXPECT_NE(held, INVALID_HANDLE_VALUE);
          },
          [&held](const std::string&) { CloseHandle(held); }, true},
@@ -284,6 +277,26 @@ TEST_F(reliability_file_faults, faults_of_the_directory_and_the_files) {
     }
     EXPECT_EQ(lost, 0);
     report_figure(figures, "aliases lost", "file faults", std::to_string(lost));
+}
+
+// A reader that shares deleting lets the save move alias.txt away: no
+// fault. The reader goes on reading the version it opened.
+TEST_F(reliability_file_faults, alias_txt_held_by_a_reader_that_shares_everything_is_saved_over) {
+    write_file_bytes(alias_file(), "/a\r\n1\r\n");
+    load_and_start();
+    HANDLE held = CreateFileA(alias_file().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(send_line("/addalias b 2").answer, 1);
+    EXPECT_TRUE(warning_boxes(boxes).empty());
+    EXPECT_EQ(read_file_bytes(alias_file()), "/a\r\n1\r\n/b\r\n2\r\n");
+    char bytes[16] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(held, bytes, sizeof bytes, &got, nullptr));
+    EXPECT_EQ(std::string(bytes, got), "/a\r\n1\r\n") << "the reader's version";
+    CloseHandle(held);
+    EXPECT_EQ(files_beside_alias_file(directory), std::set<std::string>{}) << "nothing left beside alias.txt";
+    stop_and_unload();
 }
 
 TEST_F(reliability_file_faults, a_data_directory_that_is_a_file) {

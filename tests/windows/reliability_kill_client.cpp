@@ -9,7 +9,9 @@
 // that the start's own steps can be named. A line
 // ":stop OPERATION PATH_END CALL before|after" names one counted from then
 // ("-" for any path), ":stop box" ends the process while the next box is on
-// the screen, before it is pressed; ":quit" ends the input.
+// the screen, before it is pressed; ":hang EVENT OPERATION PATH_END CALL
+// before|after" hangs the process at that step instead, printing "hung at
+// the step", until the named event EVENT is set; ":quit" ends the input.
 #include <windows.h>
 
 #include <atomic>
@@ -28,19 +30,21 @@ namespace {
 
 std::atomic<bool> stop_at_box{false};
 
-// OPERATION PATH_END CALL before|after, from words; false when they are not that.
-bool stop_at(std::istream& words) {
+// OPERATION PATH_END CALL before|after, from words; false when they are not
+// that. The process ends there, or hangs until resume_event is set.
+bool stop_at(std::istream& words, const std::string& resume_event = std::string()) {
     std::string operation, path_end, when;
     int call = 0;
     if (!(words >> operation >> path_end >> call >> when) || (when != "before" && when != "after")) {
         return false;
     }
-    auto stop = reinterpret_cast<stop_at_file_step_fn>(
-        reinterpret_cast<void*>(GetProcAddress(stand_in_host.module, "reliability_stop_at_file_step")));
-    if (!stop) {
+    auto hang = reinterpret_cast<hang_at_file_step_fn>(
+        reinterpret_cast<void*>(GetProcAddress(stand_in_host.module, "reliability_hang_at_file_step")));
+    if (!hang) {
         return false;
     }
-    stop(operation.c_str(), path_end == "-" ? "" : path_end.c_str(), call, when == "after" ? 1 : 0);
+    hang(operation.c_str(), path_end == "-" ? "" : path_end.c_str(), call, when == "after" ? 1 : 0,
+         resume_event.c_str());
     return true;
 }
 
@@ -97,6 +101,12 @@ int main(int argc, char** argv) {
         }
         if (line == ":stop box") {
             stop_at_box = true;
+        } else if (line.rfind(":hang ", 0) == 0) {
+            std::istringstream words(line.substr(6));
+            std::string event;
+            words >> event;
+            std::printf(stop_at(words, event) ? "hang armed\n" : "cannot name that step\n");
+            std::fflush(stdout);
         } else if (line.rfind(":stop ", 0) == 0) {
             std::istringstream words(line.substr(6));
             std::printf(stop_at(words) ? "stop armed\n" : "cannot name that step\n");

@@ -42,16 +42,20 @@ const kill_row_record save_rows[] = {
     {"write", "write_file .tmp 1 after"},
     {"flush of the temporary file", "flush_file .tmp 1 before"},
     {"after the flush", "flush_file .tmp 1 after"},
+    {"the folder's lock on this machine taken", "lock_folder - 1 after"},
     {"lock", "lock_file alias.txt.lock 1 before"},
     {"lock taken", "lock_file alias.txt.lock 1 after"},
-    {"check of alias.txt", "read_file alias.txt 1 before"},
-    {"after the check", "read_file alias.txt 1 after"},
+    {"the second lock taken", "lock_file alias.txt.lock.2 1 after"},
+    {"alias.txt moved to the save's own name", "move_file .old 1 before"},
+    {"moved, before its check", "move_file .old 1 after"},
+    {"check of the moved alias.txt", "read_file_unshared .old 1 before"},
+    {"after the check", "read_file_unshared .old 1 after"},
     {"the .untold record made, empty", "create_new_file alias.txt.unread.untold 1 after"},
     {"the .untold record written", "write_file alias.txt.unread.untold 1 after"},
     {"keep aside", "move_file alias.txt.unread 1 before"},
     {"kept aside, before the replace", "move_file alias.txt.unread 1 after"},
-    {"replace", "replace_file alias.txt 1 before"},
-    {"replaced, before the directory flush", "replace_file alias.txt 1 after"},
+    {"the new file moved into place", "move_file alias.txt 1 before"},
+    {"moved into place, before the directory flush", "move_file alias.txt 1 after"},
     {"directory flush", "flush_directory alias.txt 1 after"},
     {"between the save and its box", "unlock_file - 1 after"},
     {"its box on the screen", "box"},
@@ -296,6 +300,100 @@ void run_start_row(const std::string& directory, const kill_row_record& row, int
     judge(directory, round, tally, live.get());
 }
 
+// The steps of a save that hold the save lock, where a client hangs while
+// another starts: from the lock taken to the replace done.
+const kill_row_record hang_rows[] = {
+    {"lock taken", "lock_file alias.txt.lock.2 1 after"},
+    {"alias.txt moved to the save's own name", "move_file .old 1 after"},
+    {"the .untold record made", "write_file .unread.untold 1 after"},
+    {"kept aside, before the replace", "replace_file alias.txt.unread 1 after"},
+    {"moved into place, before the directory flush", "move_file alias.txt 1 after"},
+};
+
+const char busy_words[] = "Another client is busy with alias.txt";
+
+// A named event the hung client waits for, set to let it go on.
+struct resume_event_record {
+    std::string name;
+    HANDLE event;
+    explicit resume_event_record(const std::string& directory)
+        : name("aliases-reliability-resume-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(directory.size())),
+          event(CreateEventA(nullptr, TRUE, FALSE, name.c_str())) {}
+    ~resume_event_record() { CloseHandle(event); }
+};
+
+// A client hangs at its step of a save (after another program changed
+// alias.txt, so that every step is on the way), holding the save lock, and
+// a second client starts. The start writes and moves nothing and says
+// once that another client is busy; its change waits, told; once the hung
+// client goes on, the second client's next command has every alias, and
+// nothing is lost or untold.
+void run_hang_row(const std::string& directory, const kill_row_record& row, tally_record& tally) {
+    clear_folder(directory);
+    write_file_bytes(directory + "alias.txt", base);
+    round_record round;
+    round.acknowledged.insert({"/base", "from before"});
+    resume_event_record resume(directory);
+    host_session hung("reliability_kill_client.exe", quoted(directory));
+    std::vector<alias_pair> hung_adds = {{"/a1", "from the hung client"}, {"/a2", "from the hung client"}};
+    hung.send(add_line(hung_adds[0]));
+    hung.wait_for_answers();
+    write_file_bytes(directory + "alias.txt", read_file_bytes(directory + "alias.txt") + "/e1\r\nfrom the editor\r\n");
+    round.acknowledged.insert({"/e1", "from the editor"});
+    hung.send(":hang " + resume.name + " " + row.stop);
+    hung.send(add_line(hung_adds[1]));
+    hung.wait_for("hung at the step");
+    const std::set<std::string> files_before = files_beside_alias_file(directory);
+    const std::string alias_txt_before = read_file_bytes(directory + "alias.txt");
+
+    // Only commands are answered: /listalias shows the aliases in a box.
+    host_session starter(directory);
+    alias_pair s1 = {"/s1", "from the starter"};
+    starter.send("/listalias");
+    starter.send(add_line(s1));
+    starter.wait_for_answers();
+    bool waited = starter.printed().find("/base") == std::string::npos;
+    EXPECT_TRUE(waited) << "no alias before the lock is free:\n" << starter.printed();
+    size_t busy = 0;
+    for (size_t at = 0; (at = starter.printed().find(busy_words, at)) != std::string::npos; ++at) {
+        ++busy;
+    }
+    EXPECT_EQ(busy, 1u) << "told once that another client is busy:\n" << starter.printed();
+    bool untouched = read_file_bytes(directory + "alias.txt") == alias_txt_before &&
+                     files_beside_alias_file(directory) == files_before;
+    if (!untouched || !waited || busy != 1) {
+        ++tally.false_boxes;
+    }
+    EXPECT_TRUE(untouched) << "nothing written or moved without the lock\n" << folder_listing(directory);
+    if (starter.answers() == 2) {
+        round.acknowledged.insert(s1);
+    }
+
+    SetEvent(resume.event);
+    // Its lines are answered in order: the alias sent after the hung add
+    // comes back once that add's save is done (the :hang line is no answer).
+    hung.send("/a1");
+    hung.wait_for("sent: from the hung client");
+    note_acknowledged(round, hung, hung_adds);
+    size_t seen_before = starter.printed().size();
+    starter.send("/listalias");
+    alias_pair s2 = {"/s2", "from the starter"};
+    starter.send(add_line(s2));
+    starter.wait_for_answers();
+    const std::string listed = starter.printed().substr(seen_before);
+    for (const char* name : {"/base", "/a1", "/a2", "/s1"}) {
+        EXPECT_NE(listed.find(name), std::string::npos)
+            << name << ": the aliases come once the other client is done:\n" << listed;
+    }
+    if (starter.answers() == 4) {
+        round.acknowledged.insert(s2);
+    }
+    hung.end();
+    round.printed += hung.printed();
+    judge(directory, round, tally, &starter);
+}
+
 // Each row of a table with the clients given; figures of their own, one
 // program each (the four run beside each other).
 template <size_t count>
@@ -308,6 +406,8 @@ void run_rows(const char* kind, const kill_row_record (&rows)[count], int client
         tally_record before = tally;
         if (std::string(kind) == "save") {
             run_save_row(directory, row, clients, tally);
+        } else if (std::string(kind) == "hang") {
+            run_hang_row(directory, row, tally);
         } else {
             run_start_row(directory, row, clients, tally);
         }
@@ -319,8 +419,10 @@ void run_rows(const char* kind, const kill_row_record (&rows)[count], int client
                           std::to_string(tally.untold - before.untold) + ", untrue boxes " +
                           std::to_string(tally.false_boxes - before.false_boxes));
     }
-    const std::string what = std::string("a client killed at each step of ") +
-                             (std::string(kind) == "save" ? "a save" : "its start") + ", " + who;
+    const std::string what = std::string(kind) == "hang"
+                                 ? "a start while another client hangs at each step of its save"
+                                 : std::string("a client killed at each step of ") +
+                                       (std::string(kind) == "save" ? "a save" : "its start") + ", " + who;
     report_figure(figures, "kills at each step", what + " in all",
                   std::to_string(tally.rows) + " rows, " + std::to_string(tally.killed) + " killed at their step; " +
                       std::to_string(tally.acknowledged) + " aliases acknowledged, lost " +
@@ -344,6 +446,10 @@ TEST_F(reliability_kills, a_start_killed_at_any_step_with_one_client_leaves_ever
 
 TEST_F(reliability_kills, a_start_killed_at_any_step_with_two_clients_leaves_every_alias_told) {
     run_rows("start", start_rows, 2, directory);
+}
+
+TEST_F(reliability_kills, a_start_while_a_client_hangs_at_any_step_of_a_save_with_two_clients_waits_for_it) {
+    run_rows("hang", hang_rows, 2, directory);
 }
 
 }  // namespace

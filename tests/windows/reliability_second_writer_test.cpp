@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
@@ -257,6 +258,177 @@ TEST_F(reliability_second_writer, a_start_while_two_clients_save_reads_every_ali
                       "; aliases lost " + std::to_string(lost));
     report_figure(figures, "aliases lost", "starts during two clients' saves", std::to_string(lost));
     report_figure(figures, "untold", "starts during two clients' saves", std::to_string(untold));
+}
+
+// Clients that save as fast as they go, on a folder where alias.txt.lock
+// is a folder: the second lock and the folder's lock on this machine stand
+// in for it. Each round the clients start, each sends its adds at once and
+// ends: every alias a client acknowledged is in alias.txt or a file a box
+// names, its last one too.
+void run_clients_on_a_folder_with_a_lock_folder(const std::string& directory, int clients, int rounds,
+                                                int adds) {
+    CreateDirectoryA((directory + "alias.txt.lock").c_str(), nullptr);
+    write_file_bytes(directory + "alias.txt", "/base\r\nfrom before\r\n");
+    std::set<std::pair<std::string, std::string>> acknowledged = {{"/base", "from before"}};
+    std::string printed;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::unique_ptr<host_session>> sessions;
+        for (int c = 0; c < clients; ++c) {
+            sessions.push_back(std::make_unique<host_session>(directory));
+        }
+        for (int i = 0; i < adds; ++i) {
+            for (int c = 0; c < clients; ++c) {
+                sessions[c]->send("/addalias c" + std::to_string(c) + "r" + std::to_string(round) + "n" +
+                                  std::to_string(i) + " round " + std::to_string(round));
+            }
+        }
+        for (int c = 0; c < clients; ++c) {
+            sessions[c]->wait_for_answers();
+            for (size_t i = 0; i < sessions[c]->answers(); ++i) {
+                acknowledged.insert({"/c" + std::to_string(c) + "r" + std::to_string(round) + "n" + std::to_string(i),
+                                     "round " + std::to_string(round)});
+            }
+        }
+        for (auto& session : sessions) {
+            session->end();
+            printed += session->printed();
+        }
+    }
+    std::set<std::string> named = files_named(printed, directory);
+    std::set<std::pair<std::string, std::string>> kept = aliases_kept(directory, named);
+    int lost = 0;
+    for (const auto& alias : acknowledged) {
+        if (kept.count(alias) == 0) {
+            ++lost;
+            ADD_FAILURE() << "lost: " << alias.first << " " << alias.second;
+        }
+    }
+    std::set<std::string> beside = files_beside_alias_file(directory);
+    beside.erase(directory + "alias.txt.lock");
+    int untold = 0;
+    for (const std::string& path : beside) {
+        if (named.count(path) == 0) {
+            ++untold;
+            ADD_FAILURE() << "no box names " << path;
+        }
+    }
+    EXPECT_EQ(printed.find("alias.txt.lock.2\ncould"), std::string::npos) << "the second lock was made";
+    RemoveDirectoryA((directory + "alias.txt.lock").c_str());
+    const std::string who = std::to_string(clients) + " clients";
+    const std::string figures = "reliability_lock_folder_" + std::to_string(clients);
+    report_figure(figures, "second writer", who + " saving as fast as they go, alias.txt.lock a folder",
+                  std::to_string(rounds) + " rounds of " + std::to_string(adds) + " adds each; " +
+                      std::to_string(acknowledged.size()) + " aliases acknowledged, lost " + std::to_string(lost) +
+                      ", files no box named " + std::to_string(untold));
+    report_figure(figures, "aliases lost", who + " saving, alias.txt.lock a folder", std::to_string(lost));
+}
+
+TEST_F(reliability_second_writer, two_clients_saving_with_the_lock_name_a_folder_lose_nothing) {
+    run_clients_on_a_folder_with_a_lock_folder(directory, 2, 20, 40);
+}
+
+TEST_F(reliability_second_writer, three_clients_saving_with_the_lock_name_a_folder_lose_nothing) {
+    run_clients_on_a_folder_with_a_lock_folder(directory, 3, 15, 30);
+}
+
+// The editor's way of saving: the whole new text to a file of its own, then
+// that file renamed onto alias.txt. What it read is alias.txt as it found it
+// (none, at the instant a client has moved it out of the way).
+bool editor_saves_by_rename(const std::string& directory, const std::string& line) {
+    std::string text = read_file_bytes(directory + "alias.txt");
+    if (text == "<missing>") {
+        text.clear();
+    }
+    const std::string own = directory + "editor-save.tmp";
+    write_file_bytes(own, text + line);
+    for (int tries = 0; tries < 20; ++tries) {
+        if (MoveFileExA(own.c_str(), (directory + "alias.txt").c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            return true;
+        }
+        Sleep(1);
+    }
+    DeleteFileA(own.c_str());
+    return false;
+}
+
+// An editor that saves by rename while two clients save: no editor's save is
+// written over unseen. Each is in alias.txt, or kept aside by the client's
+// save that found it and named by a box; the clients' aliases too.
+TEST_F(reliability_second_writer, an_editor_saving_by_rename_while_two_clients_save_is_never_written_over) {
+    const int rounds = 40;
+    const int editor_saves = 12;
+    const int adds = 6;
+    write_file_bytes(alias_file(), "/base\r\nfrom before\r\n");
+    std::set<std::pair<std::string, std::string>> editor_aliases;
+    std::set<std::pair<std::string, std::string>> acknowledged = {{"/base", "from before"}};
+    std::string printed;
+    {
+        host_session sessions[2] = {host_session(directory), host_session(directory)};
+        const char* names[2] = {"a", "b"};
+        int sent = 0;
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < adds; ++i, ++sent) {
+                for (int s = 0; s < 2; ++s) {
+                    sessions[s].send("/addalias " + std::string(names[s]) + std::to_string(sent) + " client");
+                }
+            }
+            for (int e = 0; e < editor_saves; ++e) {
+                std::string name = "/ed" + std::to_string(round) + "_" + std::to_string(e);
+                if (editor_saves_by_rename(directory, name + "\r\neditor\r\n")) {
+                    editor_aliases.insert({name, "editor"});
+                }
+                Sleep(e % 3);
+            }
+            for (host_session& session : sessions) {
+                session.wait_for_answers();
+            }
+        }
+        // A last change each, after the editor's last save: the clients'
+        // tables are on the disk, and the editor's last save seen.
+        for (int s = 0; s < 2; ++s) {
+            sessions[s].send("/addalias " + std::string(names[s]) + std::to_string(sent) + " client");
+        }
+        ++sent;
+        for (int s = 0; s < 2; ++s) {
+            sessions[s].wait_for_answers();
+            for (size_t i = 0; i < sessions[s].answers(); ++i) {
+                acknowledged.insert({"/" + std::string(names[s]) + std::to_string(i), "client"});
+            }
+            sessions[s].end();
+            printed += sessions[s].printed();
+        }
+    }
+    std::set<std::string> named = files_named(printed, directory);
+    std::set<std::pair<std::string, std::string>> kept = aliases_kept(directory, named);
+    int written_over = 0;
+    for (const auto& alias : editor_aliases) {
+        if (kept.count(alias) == 0) {
+            ++written_over;
+            ADD_FAILURE() << "the editor's save of " << alias.first << " was written over";
+        }
+    }
+    int lost = 0;
+    for (const auto& alias : acknowledged) {
+        if (kept.count(alias) == 0) {
+            ++lost;
+            ADD_FAILURE() << "lost: " << alias.first;
+        }
+    }
+    int untold = 0;
+    for (const std::string& path : files_beside_alias_file(directory)) {
+        if (named.count(path) == 0) {
+            ++untold;
+            ADD_FAILURE() << "no box names " << path;
+        }
+    }
+    const std::string figures = "reliability_editor_rename";
+    report_figure(figures, "second writer", "an editor saving by rename while two clients save",
+                  std::to_string(rounds) + " rounds, " + std::to_string(editor_aliases.size()) + " editor saves, " +
+                      std::to_string(acknowledged.size()) + " client aliases acknowledged; editor saves written over " +
+                      std::to_string(written_over) + ", client aliases lost " + std::to_string(lost) +
+                      ", files no box named " + std::to_string(untold));
+    report_figure(figures, "aliases lost", "an editor saving by rename while two clients save",
+                  std::to_string(written_over + lost));
 }
 
 }  // namespace

@@ -60,8 +60,18 @@ add_test(NAME reliability_second_writer_test
 # starts while two others save. A minute or two under Wine.
 add_test(NAME reliability_clients_starting_test
   COMMAND reliability_second_writer_test "--gtest_filter=*start_together*:*start_while*")
+# Two and three clients saving as fast as they go where alias.txt.lock is a
+# folder, and an editor saving by rename while two clients save.
+add_test(NAME reliability_lock_folder_test
+  COMMAND reliability_second_writer_test "--gtest_filter=*lock_name_a_folder*")
+add_test(NAME reliability_editor_rename_test
+  COMMAND reliability_second_writer_test "--gtest_filter=*editor_saving_by_rename*")
 # Alone: their flushes to the disk would slow every test beside them.
-set_tests_properties(reliability_second_writer_test reliability_clients_starting_test PROPERTIES RUN_SERIAL TRUE)
+set_tests_properties(reliability_second_writer_test reliability_clients_starting_test
+  reliability_lock_folder_test reliability_editor_rename_test PROPERTIES RUN_SERIAL TRUE)
+set_tests_properties(reliability_lock_folder_test reliability_editor_rename_test PROPERTIES TIMEOUT 600)
+set_property(TEST reliability_lock_folder_test APPEND PROPERTY ENVIRONMENT ALIASES_HANG_SECONDS=500)
+set_property(TEST reliability_editor_rename_test APPEND PROPERTY ENVIRONMENT ALIASES_HANG_SECONDS=500)
 set_tests_properties(reliability_clients_starting_test PROPERTIES TIMEOUT 600)
 # 200 rounds of clients as separate programs, each saving to the disk: on a
 # slow disk or a small machine, minutes; the hang report waits longer.
@@ -100,7 +110,8 @@ target_link_libraries(reliability_kills_test PRIVATE plugin_fixture windows_test
 add_dependencies(reliability_kills_test aliases reliability_kill_client alias_host)
 # One test a table, so that the four run beside each other.
 foreach(table save_killed_at_any_step_with_one save_killed_at_any_step_with_two
-        start_killed_at_any_step_with_one start_killed_at_any_step_with_two)
+        start_killed_at_any_step_with_one start_killed_at_any_step_with_two
+        hangs_at_any_step_of_a_save_with_two)
   add_test(NAME reliability_kills_test.${table}
     COMMAND reliability_kills_test "--gtest_filter=*${table}_client*")
   # About 15 s alone; three processes a row under Wine, so room on a busy machine.

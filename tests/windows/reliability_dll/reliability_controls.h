@@ -42,3 +42,10 @@ typedef const char*(HOST_CALL* alias_file_path_fn)();
 // is 0, right after it otherwise. Replaces the file operations of the DLL
 // with the platform's own, watched.
 typedef void(HOST_CALL* stop_at_file_step_fn)(const char* operation, const char* path_end, int call, int after);
+
+// The same step, where the process hangs instead of ending: it prints
+// "hung at the step" and waits, holding whatever it holds (the save lock
+// among them), until the named event resume_event is set; then it goes on
+// (or, after a minute without it, ends).
+typedef void(HOST_CALL* hang_at_file_step_fn)(const char* operation, const char* path_end, int call, int after,
+                                             const char* resume_event);

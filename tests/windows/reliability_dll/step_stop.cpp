@@ -19,6 +19,7 @@ struct step_stop_record {
     int call = 0;
     bool after = false;
     int seen = 0;
+    std::string resume_event;  // hang until it is set, instead of ending
     std::map<void*, std::string> open_files;  // what each open file was made as
 };
 
@@ -35,6 +36,28 @@ bool ends_with(const std::string& path, const std::string& end) {
     }
 }
 
+// At the step: ends the process, or hangs until the test sets the event.
+void at_the_step() {
+    if (stop.resume_event.empty()) {
+        end_now();
+    }
+    HANDLE resume = OpenEventA(SYNCHRONIZE, FALSE, stop.resume_event.c_str());
+    static const char hung[] = "hung at the step\n";
+    DWORD put = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), hung, sizeof hung - 1, &put, nullptr);
+    if (!resume) {
+        end_now();
+    }
+    // A test that never lets go (it failed, or was killed) leaves no process
+    // holding the lock for long.
+    bool resumed = WaitForSingleObject(resume, 60000) == WAIT_OBJECT_0;
+    CloseHandle(resume);
+    if (!resumed) {
+        end_now();
+    }
+    stop.operation.clear();  // one hang a step
+}
+
 // Whether this call is the step: counted when it is the operation named on
 // a path that ends as named.
 bool is_the_step(const char* operation, const std::string& path) {
@@ -49,11 +72,11 @@ template <typename Operation>
 auto watched(const char* operation, const std::string& path, Operation&& run) {
     bool step = is_the_step(operation, path);
     if (step && !stop.after) {
-        end_now();
+        at_the_step();
     }
     auto result = run();
-    if (step) {
-        end_now();
+    if (step && stop.after) {
+        at_the_step();
     }
     return result;
 }
@@ -68,6 +91,11 @@ const file_ops_record& real = platform_file_ops;
 file_read_status read_file(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
                            file_wait_budget_record& waits) {
     return watched("read_file", path, [&] { return real.read_file(path, sink, stamp, waits); });
+}
+
+file_read_status read_file_unshared(const char* path, const file_read_sink_record& sink, file_stamp_record* stamp,
+                                    file_wait_budget_record& waits) {
+    return watched("read_file_unshared", path, [&] { return real.read_file_unshared(path, sink, stamp, waits); });
 }
 
 void* create_new_file(const char* path, bool* name_taken) {
@@ -120,6 +148,10 @@ file_claim_outcome claim_file(const char* path, void** file) {
     return claimed;
 }
 
+file_lock_outcome lock_folder(const char* path, file_wait_budget_record& waits, void** lock) {
+    return watched("lock_folder", path, [&] { return real.lock_folder(path, waits, lock); });
+}
+
 void unlock_file(void* lock) {
     watched("unlock_file", "", [&] {
         real.unlock_file(lock);
@@ -141,19 +173,28 @@ file_ops_record make_watched_ops() {
     ops.lock_file = lock_file;
     ops.unlock_file = unlock_file;
     ops.claim_file = claim_file;
+    ops.read_file_unshared = read_file_unshared;
+    ops.lock_folder = lock_folder;
     return ops;
 }
 
 }  // namespace
 
-extern "C" __declspec(dllexport) void HOST_CALL reliability_stop_at_file_step(const char* operation,
+extern "C" __declspec(dllexport) void HOST_CALL reliability_hang_at_file_step(const char* operation,
                                                                              const char* path_end, int call,
-                                                                             int after) {
+                                                                             int after, const char* resume_event) {
     stop.operation = operation;
     stop.path_end = path_end;
     stop.call = call;
     stop.after = after != 0;
     stop.seen = 0;
+    stop.resume_event = resume_event;
     static const file_ops_record watched_ops = make_watched_ops();
     set_file_ops(&watched_ops);
+}
+
+extern "C" __declspec(dllexport) void HOST_CALL reliability_stop_at_file_step(const char* operation,
+                                                                             const char* path_end, int call,
+                                                                             int after) {
+    reliability_hang_at_file_step(operation, path_end, call, after, "");
 }

@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -35,9 +33,16 @@ query_file_fn query_file = nullptr;
 // Room for the longest name the system gives (32,767 characters).
 alignas(8) char name_room[65536 + sizeof(object_name_record)];
 // The folder last asked about, as given, and the path its handle reached:
-// asked again whenever a file's path does not match it.
-std::string folder_asked;
-std::wstring folder_reached;
+// asked again whenever a file's path does not match it. In rooms of their
+// own, so that the check allocates nothing: a save that runs out of memory
+// after moving alias.txt out of the way must still be able to move it back.
+constexpr size_t folder_room = MAX_PATH * 4;
+char folder_asked[folder_room];
+size_t folder_asked_size = 0;
+WCHAR folder_reached[32768];
+size_t folder_reached_size = 0;
+// A file's reached path, kept while the folder is asked again.
+WCHAR file_reached[32768];
 
 }  // namespace
 
@@ -95,35 +100,43 @@ static WCHAR fold(WCHAR c) {
 }
 
 // The path the folder's own handle reaches, with its separator.
-static bool ask_folder(const std::string& folder) {
-    HANDLE directory = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+static bool ask_folder(std::string_view folder) {
+    if (folder.size() >= folder_room) {
+        return false;
+    }
+    char path[folder_room];
+    folder.copy(path, folder.size());
+    path[folder.size()] = '\0';
+    HANDLE directory = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (directory == INVALID_HANDLE_VALUE) {
         return false;
     }
     std::wstring_view reached;
     bool known = reached_path(directory, &reached);
     CloseHandle(directory);
-    if (!known) {
+    if (!known || reached.size() + 1 >= sizeof folder_reached / sizeof folder_reached[0]) {
         return false;
     }
-    folder_asked = folder;
-    folder_reached.assign(reached);
-    if (folder_reached.empty() || folder_reached.back() != L'\\') {
-        folder_reached += L'\\';
+    folder.copy(folder_asked, folder.size());
+    folder_asked_size = folder.size();
+    reached.copy(folder_reached, reached.size());
+    folder_reached_size = reached.size();
+    if (folder_reached_size == 0 || folder_reached[folder_reached_size - 1] != L'\\') {
+        folder_reached[folder_reached_size++] = L'\\';
     }
     return true;
 }
 
 // Whether file_path is the folder's path followed by name (the letter case
 // as the disk has it).
-static bool is_folder_and_name(std::wstring_view file_path, const std::wstring& name) {
-    if (file_path.size() != folder_reached.size() + name.size()) {
+static bool is_folder_and_name(std::wstring_view file_path, std::wstring_view name) {
+    std::wstring_view folder(folder_reached, folder_reached_size);
+    if (file_path.size() != folder.size() + name.size()) {
         return false;
     }
     for (size_t i = 0; i < file_path.size(); ++i) {
-        WCHAR expected = i < folder_reached.size() ? folder_reached[i] : name[i - folder_reached.size()];
+        WCHAR expected = i < folder.size() ? folder[i] : name[i - folder.size()];
         if (fold(expected) != fold(file_path[i])) {
             return false;
         }
@@ -142,32 +155,31 @@ static bool reached_directly(HANDLE file, const char* path) {
             name = at + 1;
         }
     }
-    try {
-        std::string folder(path, static_cast<size_t>(name - path));
-        if (folder.empty()) {
-            folder = ".";
-        }
-        int wide_size = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-        if (wide_size <= 0) {
-            return false;
-        }
-        std::wstring wide_name(static_cast<size_t>(wide_size), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, name, -1, &wide_name[0], wide_size);
-        wide_name.resize(static_cast<size_t>(wide_size - 1));
-        std::wstring_view file_path;
-        if (!reached_path(file, &file_path)) {
-            return false;
-        }
-        // The folder's path is asked once and kept; asked again when it
-        // does not match, since the folder may have moved meanwhile.
-        if (folder == folder_asked && is_folder_and_name(file_path, wide_name)) {
-            return true;
-        }
-        std::wstring reached_file(file_path);
-        return ask_folder(folder) && is_folder_and_name(reached_file, wide_name);
-    } catch (...) {
-        return false;  // memory ran out: not known, so left alone
+    std::string_view folder(path, static_cast<size_t>(name - path));
+    if (folder.empty()) {
+        folder = ".";
     }
+    WCHAR wide_name[MAX_PATH * 2];
+    int wide_size = MultiByteToWideChar(CP_ACP, 0, name, -1, wide_name, sizeof wide_name / sizeof wide_name[0]);
+    if (wide_size <= 0) {
+        return false;  // not known, so left alone
+    }
+    std::wstring_view name_view(wide_name, static_cast<size_t>(wide_size - 1));
+    std::wstring_view file_path;
+    if (!reached_path(file, &file_path)) {
+        return false;
+    }
+    // The folder's path is asked once and kept; asked again when it does
+    // not match, since the folder may have moved meanwhile.
+    if (folder == std::string_view(folder_asked, folder_asked_size) && is_folder_and_name(file_path, name_view)) {
+        return true;
+    }
+    if (file_path.size() >= sizeof file_reached / sizeof file_reached[0]) {
+        return false;
+    }
+    file_path.copy(file_reached, file_path.size());
+    std::wstring_view reached_file(file_reached, file_path.size());
+    return ask_folder(folder) && is_folder_and_name(reached_file, name_view);
 }
 
 // The one decision: a plain file, no reparse point (a link or a junction

@@ -306,7 +306,7 @@ const kill_row_record hang_rows[] = {
     {"lock taken", "lock_file alias.txt.lock.2 1 after"},
     {"alias.txt moved to the save's own name", "move_file .old 1 after"},
     {"the .untold record made", "write_file .unread.untold 1 after"},
-    {"kept aside, before the replace", "replace_file alias.txt.unread 1 after"},
+    {"kept aside, before the replace", "move_file alias.txt.unread 1 after"},
     {"moved into place, before the directory flush", "move_file alias.txt 1 after"},
 };
 

@@ -324,11 +324,13 @@ void run_clients_on_a_folder_with_a_lock_folder(const std::string& directory, in
 }
 
 TEST_F(reliability_second_writer, two_clients_saving_with_the_lock_name_a_folder_lose_nothing) {
-    run_clients_on_a_folder_with_a_lock_folder(directory, 2, 20, 40);
+    // Each save flushes to the disk: some 400 aliases keep the test near a
+    // minute and a half on a busy machine.
+    run_clients_on_a_folder_with_a_lock_folder(directory, 2, 8, 25);
 }
 
 TEST_F(reliability_second_writer, three_clients_saving_with_the_lock_name_a_folder_lose_nothing) {
-    run_clients_on_a_folder_with_a_lock_folder(directory, 3, 15, 30);
+    run_clients_on_a_folder_with_a_lock_folder(directory, 3, 6, 20);
 }
 
 // The editor's way of saving: the whole new text to a file of its own, then

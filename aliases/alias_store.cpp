@@ -27,10 +27,10 @@ bool clearing = false;
 
 // What the alias file can give back, for a new name and its expansion.
 static alias_change_refusal storable_refusal(const std::string& name, const std::string& expansion) {
-    if (!alias_text_storable(name.c_str())) {
+    if (!alias_text_storable(name)) {
         return alias_change_refusal::name_not_storable;
     }
-    if (!alias_text_storable(expansion.c_str())) {
+    if (!alias_text_storable(expansion)) {
         return alias_change_refusal::text_not_storable;
     }
     return alias_change_refusal::none;

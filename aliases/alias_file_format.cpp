@@ -1,7 +1,5 @@
 #include "aliases/alias_file_format.h"
 
-#include <cstring>
-
 #include "aliases/line_scan.h"
 
 bool starts_with_byte_order_mark(std::string_view contents) {
@@ -54,15 +52,16 @@ size_t visit_alias_pairs(std::string_view segment, bool last, alias_pair_visit_f
     return last || end_of_text ? segment.size() : static_cast<size_t>(pair_start - begin);
 }
 
-bool alias_text_storable(const char* text) {
-    if (!text) {
-        return false;
+// One pass of the reader's own scanner, a word at a time: an undo that
+// brings back 100,000 aliases checks 200,000 texts.
+bool alias_text_storable(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* stop = find_line_stop(begin, end);
+    if (stop != end && *stop != '\0') {
+        return false;  // a line feed or a 0x1A
     }
-    size_t size = std::strlen(text);
-    if (size > 0 && text[size - 1] == '\r') {
-        return false;
-    }
-    return std::strpbrk(text, "\n\x1a") == nullptr;
+    return stop == begin || stop[-1] != '\r';
 }
 
 // One line's text must begin where the last one ended and be followed by

@@ -52,5 +52,6 @@ bool read_whole(const whole_read_check_record& check);
 constexpr char alias_line_end[] = "\r\n";
 
 // True when the text reads back from the file as it is: no line feed, no
-// 0x1A, no carriage return at its end.
-bool alias_text_storable(const char* text);
+// 0x1A, no carriage return at its end. The text ends at its first NUL, as
+// the record's C string does.
+bool alias_text_storable(std::string_view text);

@@ -2,23 +2,13 @@
 
 #include <cstring>
 
-constexpr size_t block_bytes = 32;
+constexpr size_t block_bytes = sizeof byte_hash_record::pending;
 
-static uint64_t mix_word(uint64_t state, uint64_t word) {
-    state ^= word;
-    state *= 0x9e3779b97f4a7c15u;
-    return (state << 31) | (state >> 33);
-}
-
-static uint64_t word_at(const unsigned char* at) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    return word;
-}
-
-static void mix_block(uint64_t* lanes, const unsigned char* block) {
+static void mix_block(uint32_t* lanes, const unsigned char* block) {
+    uint32_t words[4];
+    std::memcpy(words, block, sizeof words);
     for (int i = 0; i < 4; ++i) {
-        lanes[i] = mix_word(lanes[i], word_at(block + 8 * i));
+        lanes[i] = mix_hash_lane(lanes[i], words[i]);
     }
 }
 
@@ -37,7 +27,7 @@ void add_hash_bytes(byte_hash_record& hash, const char* data, size_t size) {
         mix_block(hash.lanes, hash.pending);
         hash.pending_bytes = 0;
     }
-    uint64_t lanes[4] = {hash.lanes[0], hash.lanes[1], hash.lanes[2], hash.lanes[3]};
+    uint32_t lanes[4] = {hash.lanes[0], hash.lanes[1], hash.lanes[2], hash.lanes[3]};
     for (; size >= block_bytes; bytes += block_bytes, size -= block_bytes) {
         mix_block(lanes, bytes);
     }
@@ -46,13 +36,20 @@ void add_hash_bytes(byte_hash_record& hash, const char* data, size_t size) {
     hash.pending_bytes = static_cast<unsigned>(size);
 }
 
+// One-to-one in state for a given word, and in word for a given state.
+static uint64_t mix_word(uint64_t state, uint64_t word) {
+    state ^= word;
+    state *= 0x9e3779b97f4a7c15u;
+    return (state << 31) | (state >> 33);
+}
+
 uint64_t hash_value(const byte_hash_record& hash) {
     unsigned char tail[block_bytes] = {};
     std::memcpy(tail, hash.pending, hash.pending_bytes);
-    uint64_t lanes[4] = {hash.lanes[0], hash.lanes[1], hash.lanes[2], hash.lanes[3]};
+    uint32_t lanes[4] = {hash.lanes[0], hash.lanes[1], hash.lanes[2], hash.lanes[3]};
     mix_block(lanes, tail);
     uint64_t state = hash.length;
-    for (uint64_t lane : lanes) {
+    for (uint32_t lane : lanes) {
         state = mix_word(state, lane);
     }
     state ^= state >> 29;

@@ -319,30 +319,52 @@ void drop_alias_name_index() {
     free_index(name_index);
 }
 
-alias_record* find_indexed_alias(const char* name) {
-    if (!name_index.slots || !name) {
-        return nullptr;
+
+// When the index is full for one more name: twice the slots, built anew
+// from the table, the last record appended with them (its records lie in
+// the order they were made, which memory reads fastest), and true.
+static bool grown_for_appended_alias(const alias_record* const* records, size_t count) {
+    size_t slot_count = name_index.mask + 1;
+    if (has_room_for(slot_count, name_index.used + 1)) {
+        return false;
     }
-    size_t hash = hash_alias_name(name, name_index.ascii_leads);
-    size_t distance = 0;
-    size_t at = slot_of(name_index, name, hash, &distance);
-    return holds_name_at(name_index, at, name, hash) ? record_in(name_index.slots[at]) : nullptr;
+    if (slot_count > SIZE_MAX / 2 || !build(records, count, slot_count * 2, nullptr)) {
+        drop_alias_name_index();
+    }
+    return true;
 }
 
 void index_appended_alias(const alias_record* const* records, size_t count) {
-    if (!name_index.slots || count == 0) {
-        return;
-    }
-    size_t slot_count = name_index.mask + 1;
-    if (!has_room_for(slot_count, name_index.used + 1)) {
-        // Twice the slots, built anew from the table: its records lie in
-        // the order they were made, which memory reads fastest.
-        if (slot_count > SIZE_MAX / 2 || !build(records, count, slot_count * 2, nullptr)) {
-            drop_alias_name_index();
-        }
+    if (!name_index.slots || count == 0 || grown_for_appended_alias(records, count)) {
         return;
     }
     insert(name_index, const_cast<alias_record*>(records[count - 1]));
+}
+
+alias_name_place_record find_alias_name_place(const char* name) {
+    alias_name_place_record where;
+    if (!name_index.slots || !name) {
+        return where;
+    }
+    where.hash = hash_alias_name(name, name_index.ascii_leads);
+    where.slot = slot_of(name_index, name, where.hash, &where.distance);
+    if (holds_name_at(name_index, where.slot, name, where.hash)) {
+        where.record = record_in(name_index.slots[where.slot]);
+    }
+    return where;
+}
+
+alias_record* find_indexed_alias(const char* name) {
+    return find_alias_name_place(name).record;
+}
+
+void index_appended_alias_at(const alias_name_place_record& where, const alias_record* const* records, size_t count) {
+    if (!name_index.slots || count == 0 || grown_for_appended_alias(records, count)) {
+        return;
+    }
+    place(name_index, slot_for(const_cast<alias_record*>(records[count - 1]), where.hash), hash_mark_of(where.hash),
+          where.slot, where.distance);
+    ++name_index.used;
 }
 
 bool alias_name_index_has_shadowed() {

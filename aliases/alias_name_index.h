@@ -39,6 +39,21 @@ alias_record* find_indexed_alias(const char* name);
 // it is built anew, twice the size, from the records. Drops the index when
 // memory runs out.
 void index_appended_alias(const alias_record* const* records, size_t count);
+// Where a name is in the index, or would go: one lookup serves a name that
+// is appended unless the table has it already.
+struct alias_name_place_record {
+    alias_record* record = nullptr;  // the name's record, or null
+    size_t hash = 0;
+    size_t slot = 0;
+    size_t distance = 0;  // of slot from the name's home
+};
+// Only while the index is built (else nothing found, nowhere to go).
+alias_name_place_record find_alias_name_place(const char* name);
+// As index_appended_alias, for a record whose name was looked up at where,
+// found in no record, and the index not changed since: without looking the
+// name up again.
+void index_appended_alias_at(const alias_name_place_record& where, const alias_record* const* records, size_t count);
+
 // Whether an alias appended earlier was shadowed by an earlier one of its
 // name: only then can taking out a name's record leave another behind.
 bool alias_name_index_has_shadowed();

@@ -28,10 +28,10 @@ bool clearing = false;
 
 // What the alias file can give back, for a new name and its expansion.
 static alias_change_refusal storable_refusal(const std::string& name, const std::string& expansion) {
-    if (!alias_text_storable(name.c_str())) {
+    if (!alias_text_storable(name)) {
         return alias_change_refusal::name_not_storable;
     }
-    if (!alias_text_storable(expansion.c_str())) {
+    if (!alias_text_storable(expansion)) {
         return alias_change_refusal::text_not_storable;
     }
     return alias_change_refusal::none;
@@ -60,13 +60,18 @@ static void add_several(const alias_pairs& aliases, told_change_record& told, al
     outcome.came.reserve(aliases.size());
     reserve_aliases(aliases.size());
     for (const auto& alias : aliases) {
-        if (find_alias(alias.first.c_str())) {
+        // A taken name is told as taken, storable or not.
+        bool taken = false;
+        alias_record* record = nullptr;
+        if (storable_refusal(alias.first, alias.second) == alias_change_refusal::none) {
+            record = append_alias_of_many_unless_taken(alias.first, alias.second, &taken);
+        } else {
+            taken = find_alias(alias.first.c_str()) != nullptr;
+        }
+        if (taken) {
             outcome.taken_names.push_back(alias.first);
             continue;
         }
-        alias_record* record = storable_refusal(alias.first, alias.second) == alias_change_refusal::none
-                                   ? append_alias_of_many(alias.first, alias.second)
-                                   : nullptr;
         if (!record) {
             ++outcome.not_added;
             continue;

@@ -115,11 +115,8 @@ alias_record* find_alias_walking(const char* name) {
 // The index is built at the first lookup, in one pass over the table (a
 // start that indexed each alias as it came would reach for a slot at random
 // for each, and again each time the index grows); without memory for it
-// the table is walked.
-alias_record* find_alias(const char* name) {
-    if (!alias_table || !name) {
-        return nullptr;
-    }
+// (false) the table is walked.
+static bool name_index_ready() {
     if (!alias_name_index_built()) {
         name_hashes_record& hashes = alias_table->name_hashes;
         std::vector<const uint32_t*> blocks;
@@ -133,10 +130,14 @@ alias_record* find_alias(const char* name) {
         build_alias_name_index(alias_records(), alias_count(), blocks.empty() ? nullptr : blocks.data());
         hashes.clear();
     }
-    if (alias_name_index_built()) {
-        return find_indexed_alias(name);
+    return alias_name_index_built();
+}
+
+alias_record* find_alias(const char* name) {
+    if (!alias_table || !name) {
+        return nullptr;
     }
-    return find_alias_walking(name);
+    return name_index_ready() ? find_indexed_alias(name) : find_alias_walking(name);
 }
 
 bool reserve_aliases(size_t count) {
@@ -180,13 +181,27 @@ static void append_record(alias_record* record) {
     index_appended_alias(alias_table->records.data(), alias_table->records.size());
 }
 
-alias_record* append_alias_of_many(std::string_view name, std::string_view expansion) {
-    if (!alias_table || !reserve_one_alias()) {
+alias_record* append_alias_of_many_unless_taken(const std::string& name, std::string_view expansion, bool* taken) {
+    *taken = false;
+    if (!alias_table) {
+        return nullptr;
+    }
+    alias_name_place_record where;
+    if (name_index_ready()) {
+        where = find_alias_name_place(name.c_str());
+    } else {
+        where.record = find_alias_walking(name.c_str());
+    }
+    *taken = where.record != nullptr;
+    if (*taken || !reserve_one_alias()) {
         return nullptr;
     }
     alias_record* record = make_chunked_alias_record(alias_table->loaded, name, expansion, alias_table->callback);
     if (record) {
-        append_record(record);
+        alias_table->name_hashes.clear();
+        alias_table->records.push_back(record);
+        // Nothing changed the index since the lookup: the name goes where it found.
+        index_appended_alias_at(where, alias_table->records.data(), alias_table->records.size());
     }
     return record;
 }

@@ -39,13 +39,15 @@ alias_record* find_alias_walking(const char* name);
 // releases what went (release_taken_aliases).
 
 // Appends name (with its "/") with expansion, one of many aliases that come
-// in one change (an undo that brings back every alias removed): the record
-// is made in the table's chunks, as the start's are, not in a heap block of
-// its own. Records born together are let go of together, mostly, so the
-// chunks seldom outlive their use; a single alias takes a block of its own
+// in one change (an undo that brings back every alias removed), unless the
+// table holds an alias of that name: then null, the table unchanged, and
+// *taken set; one lookup by name serves both. The record is made in the
+// table's chunks, as the start's are, not in a heap block of its own.
+// Records born together are let go of together, mostly, so the chunks
+// seldom outlive their use; a single alias takes a block of its own
 // (append_in_place_of). Returns the new record, or null, changing nothing,
 // when there is no table or memory runs out.
-alias_record* append_alias_of_many(std::string_view name, std::string_view expansion);
+alias_record* append_alias_of_many_unless_taken(const std::string& name, std::string_view expansion, bool* taken);
 // The same for an alias read from the alias file at start: its record
 // comes from the table's chunks (alias_record_block.h). False when memory
 // runs out.

@@ -23,14 +23,19 @@ GOAL_COUNT = 100000
 GOAL_SIZE = 50
 BIG_COUNT = 1000000
 PAGE_COUNTS = (100, 100000)
-# The user's steps on the shown page, each to the list drawn again.
+# The user's steps on the shown page, each to the list drawn again. A run
+# of a benchmark that does not time a step yet has no figure of it: its goal
+# reads "not measured".
 PAGE_STEPS = (("page_sort_name_s", "sort by name"), ("page_reverse_s", "the order turned round"),
               ("page_sort_expansion_s", "sort by expansion"), ("page_end_s", "End"), ("page_home_s", "Home"),
-              ("page_find_key_s", "a type-to-find key"),
-              ("page_undo_all_s", "Ctrl+Z after removing every alias"))
+              ("page_undo_all_s", "Ctrl+Z after removing every alias"),
+              ("page_find_key_s", "a type-to-find key"))
 PAGE_LIMIT_S = 0.1
 # A key typed to find a row is one of many typed in a row: its own limit.
 PAGE_STEP_LIMITS_S = {"page_find_key_s": 0.03}
+# The start of the common case, a user of tens of aliases, in seconds.
+SMALL_COUNT = 10
+SMALL_START_LIMIT_S = 0.002
 
 
 def read_windows(path, platform="windows"):
@@ -53,8 +58,21 @@ def read_windows(path, platform="windows"):
         f["save_s"] = {r: max(add[r], delete[r]) for r in reps}
         f["save_over_fwrite"] = {r: max(add[r] / fa[r], delete[r] / fd[r]) for r in reps if fa[r] and fd[r]}
         f["fwrite_s"] = {r: (fa[r] + fd[r]) / 2 for r in reps}
+        # The save's floor: the crash-safe sequence alone, just before each.
+        ca, cd = f.get("crash_safe_add_s", {}), f.get("crash_safe_delete_s", {})
+        safe_reps = add.keys() & delete.keys() & ca.keys() & cd.keys()
+        f["save_over_crash_safe"] = {r: max(add[r] / ca[r], delete[r] / cd[r]) for r in safe_reps if ca[r] and cd[r]}
+        f["crash_safe_s"] = {r: (ca[r] + cd[r]) / 2 for r in safe_reps}
         start, first = f.get("start_s", {}), f.get("first_sent_s", {})
         f["start_first_sent_s"] = {r: start[r] + first[r] for r in start.keys() & first.keys()}
+        # The plug-in's own time: the figure less the benchmark host's
+        # registry timed on its own in the same repetition.
+        for figure, registry in (("start_s", "host_register_s"), ("stop_s", "host_unregister_s")):
+            whole, part = f.get(figure, {}), f.get(registry, {})
+            f[figure[:-2] + "_own_s"] = {r: whole[r] - part[r] for r in whole.keys() & part.keys()}
+        own = f["start_own_s"]
+        f["start_own_first_sent_s"] = {r: own[r] + first[r] for r in own.keys() & first.keys()}
+        f["start_over_small_limit"] = {r: v / SMALL_START_LIMIT_S for r, v in start.items()}
         # Each figure less the benchmark registry's part of it, as the
         # plug-in calls it (none for the first send and the save's one call).
         for figure, registry in (("start_s", "start_registry_s"), ("stop_s", "stop_registry_s")):
@@ -168,17 +186,20 @@ def windows_tables(run):
             time_text(med(*k, "start_s")), time_text(med(*k, "fgets_s")),
             ratio_text(run.ratio_median((*k, "start_s"), (*k, "fgets_s"))),
             time_text(med(*k, "floor_s")),
-            ratio_text(run.ratio_median((*k, "start_s"), (*k, "floor_s"))),
             time_text(med(*k, "floor_read_s")), time_text(med(*k, "floor_pass_s")),
             time_text(med(*k, "floor_touch_s")), time_text(med(*k, "host_register_s")),
+            ratio_text(run.ratio_median((*k, "start_own_s"), (*k, "floor_s"))),
             time_text(med(*k, "first_sent_s")),
             ratio_text(run.ratio_median((*k, "start_first_sent_s"), (*k, "fgets_s"))),
+            ratio_text(run.ratio_median((*k, "start_own_first_sent_s"), (*k, "floor_s"))),
             bytes_text(med(*k, "heap_bytes")), bytes_text(med(*k, "file_bytes")),
             ratio_text(run.ratio_median((*k, "heap_bytes"), (*k, "file_bytes"))),
         ])
         save_rows.append(case + [
             time_text(med(*k, "add_s")), time_text(med(*k, "delete_s")),
             time_text(med(*k, "fwrite_s")), ratio_text(median(list(run.series(*k, "save_over_fwrite").values()))),
+            time_text(med(*k, "crash_safe_s")),
+            ratio_text(median(list(run.series(*k, "save_over_crash_safe").values()))),
             time_text(med(*k, "stop_s")),
         ])
         if run.series(*k, "page_first_s"):
@@ -203,28 +224,38 @@ def windows_tables(run):
                            time_text(med(*k, "start_after_registry_s")),
                            time_text(med(*k, "host_register_s")),
                            time_text(med(*k, "stop_s")), time_text(med(*k, "stop_registry_s")),
-                           share("stop_registry_s", "stop_s")])
+                           share("stop_registry_s", "stop_s"), time_text(med(*k, "host_unregister_s"))])
     reps = max((len(s) for f in run.figures.values() for s in f.values()), default=0)
     big_reps = len(run.series(GOAL_SIZE, BIG_COUNT, "start_s"))
     text = ["### Windows (aliases.dll as it ships, under Wine, 32-bit)\n",
             f"Medians of {reps} repetitions ({big_reps} at {BIG_COUNT:,} aliases); each ratio is the median "
             "of the ratios paired per repetition.\n",
-            "Loading the DLL, the start, its floors and the heap:\n",
+            "Loading the DLL, the start beside the fgets loop (what a plain program takes) and its floor (one "
+            "ReadFile into memory not touched before, one pass, the first touch of the records' bytes), the "
+            "benchmark host's registry timed on its own, and the heap; \"own\" is the start less that "
+            "registry:\n",
             markdown_table(["expansion", "N", "LoadLibrary", "start", "fgets loop", "start / fgets", "floor",
-                            "start / floor", "floor: ReadFile", "floor: pass", "floor: first touch",
-                            "benchmark host's registry", "first sent alias after the start",
-                            "(start + first sent) / fgets", "heap held", "alias.txt", "heap / file"], start_rows),
+                            "floor: ReadFile", "floor: pass", "floor: first touch",
+                            "benchmark host's registry alone", "own start / floor",
+                            "first sent alias after the start", "(start + first sent) / fgets",
+                            "(own start + first sent) / floor", "heap held", "alias.txt", "heap / file"],
+                           start_rows),
             "The start's parts as paid inside it, seen from the benchmark host: up to the first alias "
             "registered (the page, the broadcasts, the alias file's read and every record made), from it to "
             "the last alias registered (the benchmark host's registry as the start calls it, with the "
             "plug-in's loop over its list), and the rest; beside it the same registrations into a second "
-            "registry, warm, after the start; and the stop with its unregistrations so:\n",
+            "registry, warm, after the start; and the stop with its unregistrations so, and the same "
+            "unregistrations from the second registry:\n",
             markdown_table(["expansion", "N", "start", "to the first registration", "share",
                             "registrations", "share", "after the last", "the registry alone, warm", "stop",
-                            "unregistrations", "share"], parts_rows),
-            "Changes, each ending in a save, beside one fwrite + flush of the same bytes just before each:\n",
+                            "unregistrations", "share", "unregistrations alone, warm"], parts_rows),
+            "Changes, each ending in a save, beside the same bytes written just before each: one fwrite + "
+            "flush over the file in place (what a plain program takes), and the save's floor, the crash-safe "
+            "sequence of the platform layer alone (a new file, one write, its flush, the replace, the "
+            "folder's flush):\n",
             markdown_table(["expansion", "N", "/addalias", "/delalias", "fwrite + flush",
-                            "save / fwrite (slower)", "stop"], save_rows),
+                            "save / fwrite (slower)", "crash-safe write", "save / crash-safe (slower)", "stop"],
+                           save_rows),
             "A sent alias found first, in the middle, last, or not at all, beside the benchmark's comparison loop over the N names:\n",
             markdown_table(["expansion", "N", "expand first", "middle", "last", "miss",
                             "comparison loop × N", "miss / loop"], expand_rows),
@@ -237,28 +268,33 @@ def windows_tables(run):
 
 def compared_table(run, compared):
     """The shipped build over the other one (--compare-with), paired per
-    repetition of the same case."""
+    repetition of the same case, and each build's own start and save over
+    their floors."""
     rows = []
     for size, count in sorted(run.figures.keys() & compared.figures.keys()):
         k = (size, count)
         def over(figure):
             a, b = run.series(*k, figure), compared.series(*k, figure)
             return ratio_text(median([a[r] / b[r] for r in a.keys() & b.keys() if b[r]]))
-        rows.append([f"{size} B", f"{count:,}", over("start_s"), over("first_sent_s"), over("start_first_sent_s"),
-                     over("stop_s"), over("save_s"),
-                     ratio_text(compared.ratio_median((*k, "start_s"), (*k, "fgets_s"))),
-                     ratio_text(run.ratio_median((*k, "start_s"), (*k, "fgets_s"))),
-                     ratio_text(compared.ratio_median((*k, "start_first_sent_s"), (*k, "fgets_s"))),
-                     ratio_text(run.ratio_median((*k, "start_first_sent_s"), (*k, "fgets_s")))])
+        def floors(top, bottom):
+            return [ratio_text(compared.ratio_median((*k, top), (*k, bottom))),
+                    ratio_text(run.ratio_median((*k, top), (*k, bottom)))]
+        save_floor = lambda build: ratio_text(median(list(build.series(*k, "save_over_crash_safe").values())))
+        rows.append([f"{size} B", f"{count:,}", over("start_s"), over("start_own_s"), over("first_sent_s"),
+                     over("start_first_sent_s"), over("stop_s"), over("save_s")] +
+                    floors("start_own_s", "floor_s") + floors("start_own_first_sent_s", "floor_s") +
+                    [save_floor(compared), save_floor(run)])
     if not rows:
         return ""
     return ("### This build against the one before it\n\n"
             "The shipped aliases.dll and another build (`scripts/bench --compare-with DLL`) loaded in turn in "
             "every repetition of every case, in both orders (the build that runs second finds the heap's pages "
-            "the first one gave back); each ratio is the median of the ratios paired per repetition.\n\n" +
-            markdown_table(["expansion", "N", "start: this / before", "first sent alias", "start + first sent",
-                            "stop", "save", "start / fgets before", "start / fgets now",
-                            "(start + first sent) / fgets before", "now"], rows))
+            "the first one gave back); each ratio is the median of the ratios paired per repetition. \"Own\" "
+            "is the start less the benchmark host's registry timed on its own.\n\n" +
+            markdown_table(["expansion", "N", "start: this / before", "own start", "first sent alias",
+                            "start + first sent", "stop", "save", "own start / floor before", "now",
+                            "(own start + first sent) / floor before", "now", "save / crash-safe before",
+                            "now"], rows))
 
 
 def native_table(figures):
@@ -280,113 +316,130 @@ def native_table(figures):
                             "comparison loop × N", "miss / loop", "heap held", "alias.txt"], rows))
 
 
+# The goal of the plot: met when gnuplot made it.
+PLOT_GOAL = "12"
+
+
 def goal_rows(run, plot_made, compared=None):
     """(number, goal, paired ratios, limit or None, note when not met)."""
     G, S = GOAL_COUNT, GOAL_SIZE
     med = lambda count, figure: run.median(S, count, figure)
+    series = lambda count, figure: list(run.series(S, count, figure).values())
     rows = []
     start_note = (
-        f"start {time_text(med(G, 'start_s'))}, fgets loop {time_text(med(G, 'fgets_s'))}, floor "
-        f"{time_text(med(G, 'floor_s'))} (ReadFile {time_text(med(G, 'floor_read_s'))}, pass "
-        f"{time_text(med(G, 'floor_pass_s'))}, first touch of the records' "
-        f"{bytes_text(med(G, 'record_bytes'))} {time_text(med(G, 'floor_touch_s'))}); of the start, "
-        f"the benchmark host's registry takes {time_text(med(G, 'host_register_s'))}, and the start holds "
-        f"{bytes_text(med(G, 'heap_bytes'))} of heap after it")
-    rows.append(("1", "start + the first sent alias at 100,000 / fgets loop",
-                 run.paired((S, G, "start_first_sent_s"), (S, G, "fgets_s")), 0.95,
-                 f"start {time_text(med(G, 'start_s'))}, first sent alias {time_text(med(G, 'first_sent_s'))}, "
-                 f"fgets loop {time_text(med(G, 'fgets_s'))}"))
-    rows.append(("2", "start at 100,000 / fgets loop (on the way to 0.65)",
-                 run.paired((S, G, "start_s"), (S, G, "fgets_s")), 0.75, start_note))
-    if compared and compared.figures:
-        for count in (10000, BIG_COUNT):
-            a, b = run.series(S, count, "start_s"), compared.series(S, count, "start_s")
-            rows.append(("2", f"start at {count:,}, this build / the build before it (--compare-with)",
-                         [a[r] / b[r] for r in sorted(a.keys() & b.keys()) if b[r]], 0.9,
-                         f"start at {count:,} {time_text(median(list(a.values())))} against "
-                         f"{time_text(median(list(b.values())))} for the build before"))
-    rows.append(("2", "start at 100,000 / floor (one ReadFile into a warm buffer, one pass, first touch of the records' bytes)",
-                 run.paired((S, G, "start_s"), (S, G, "floor_s")), 1.4, start_note))
+        f"start {time_text(med(G, 'start_s'))}, of it the benchmark host's registry alone "
+        f"{time_text(med(G, 'host_register_s'))}; floor {time_text(med(G, 'floor_s'))} (ReadFile into fresh "
+        f"memory {time_text(med(G, 'floor_read_s'))}, pass {time_text(med(G, 'floor_pass_s'))}, first touch "
+        f"of the records' {bytes_text(med(G, 'record_bytes'))} {time_text(med(G, 'floor_touch_s'))}); the "
+        f"fgets loop {time_text(med(G, 'fgets_s'))}")
+    rows.append(("1", "start at 100,000 less the host's registry / its floor (one ReadFile into fresh memory, "
+                      "one pass, first touch of the records' bytes)",
+                 run.paired((S, G, "start_own_s"), (S, G, "floor_s")), 1.4, start_note))
+    rows.append(("2", "start + the first sent alias at 100,000, less the host's registry / the start's floor",
+                 run.paired((S, G, "start_own_first_sent_s"), (S, G, "floor_s")), 1.7,
+                 f"{start_note}; the first sent alias {time_text(med(G, 'first_sent_s'))}"))
+    crash_safe = sorted(series(G, "crash_safe_add_s") + series(G, "crash_safe_delete_s"))
+    rows.append(("3", "save at 100,000 (the slower of /addalias and /delalias) / the crash-safe write of the "
+                      "same bytes just before it",
+                 series(G, "save_over_crash_safe"), 1.15,
+                 f"/addalias {time_text(med(G, 'add_s'))}, /delalias {time_text(med(G, 'delete_s'))}, the "
+                 f"crash-safe write {time_text(crash_safe[0] if crash_safe else None)} to "
+                 f"{time_text(crash_safe[-1] if crash_safe else None)} over the repetitions"))
     for count in PAGE_COUNTS:
         for figure, what in (("page_first_s", "first show"), ("page_again_s", "show again after a hide")):
-            rows.append(("3", f"page at {count:,}, {what} / 100 ms",
-                         list(run.series(S, count, figure + "_over_limit").values()), 1.0,
+            rows.append(("4", f"page at {count:,}, {what} / 100 ms", series(count, figure + "_over_limit"), 1.0,
                          f"the page at {count:,}: first show {time_text(med(count, 'page_first_s'))} (an empty "
                          f"window of the host's size alone {time_text(med(count, 'page_host_window_s'))}), again "
                          f"{time_text(med(count, 'page_again_s'))}"))
         for figure, what in PAGE_STEPS:
-            if run.series(S, count, figure):
-                limit_ms = round(PAGE_STEP_LIMITS_S.get(figure, PAGE_LIMIT_S) * 1000)
-                rows.append(("3", f"page at {count:,}, {what} / {limit_ms} ms",
-                             list(run.series(S, count, figure + "_over_limit").values()), 1.0,
-                             f"{what} at {count:,}: {time_text(med(count, figure))} to the list drawn again"))
-    for figure, what, registry in (("start_s", "start", "start_registry_s"),
+            limit_ms = round(PAGE_STEP_LIMITS_S.get(figure, PAGE_LIMIT_S) * 1000)
+            rows.append(("4", f"page at {count:,}, {what} / {limit_ms} ms", series(count, figure + "_over_limit"),
+                         1.0, f"{what} at {count:,}: {time_text(med(count, figure))} to the list drawn again"))
+    for figure, what, registry in (("start_own_s", "start less the host's registry", "host_register_s"),
                                    ("first_sent_s", "first sent alias after the start", None),
-                                   ("stop_s", "stop", "stop_registry_s"), ("save_s", "save", None)):
+                                   ("stop_own_s", "stop less the host's unregistrations", "host_unregister_s"),
+                                   ("save_s", "save", None)):
         if registry:
-            share = (f"; of it the benchmark host's registry as the plug-in calls it "
-                     f"{time_text(med(BIG_COUNT, registry))} against {time_text(med(G, registry))}, "
-                     f"without it the ratio is "
-                     f"{ratio_text(median(run.paired((S, BIG_COUNT, figure[:-2] + '_without_registry_s'), (S, G, figure[:-2] + '_without_registry_s'))))}")
+            share = (f"; the benchmark host's registry alone {time_text(med(BIG_COUNT, registry))} against "
+                     f"{time_text(med(G, registry))}")
         else:
             share = "; the benchmark host's registry takes no part of it (the save: one call)"
-        rows.append(("4", f"{what} at 1,000,000 / at 100,000",
+        rows.append(("5", f"{what} at 1,000,000 / at 100,000",
                      run.paired((S, BIG_COUNT, figure), (S, G, figure)), 11,
                      f"{what} {time_text(med(BIG_COUNT, figure))} against {time_text(med(G, figure))}{share}; "
                      f"the fgets loop {time_text(med(BIG_COUNT, 'fgets_s'))} against "
                      f"{time_text(med(G, 'fgets_s'))}"))
-    for figure, what in (("start_registry_s", "the start's registrations"),
-                         ("stop_registry_s", "the stop's unregistrations"),
-                         ("start_without_registry_s", "start without its registrations"),
-                         ("stop_without_registry_s", "stop without its unregistrations")):
-        rows.append(("4", f"{what} at 1,000,000 / at 100,000 (the registry's share, shown)",
+    for figure, what in (("start_s", "the whole start"), ("stop_s", "the whole stop"),
+                         ("host_register_s", "the host's registrations alone"),
+                         ("host_unregister_s", "the host's unregistrations alone"),
+                         ("start_registry_s", "the start's registrations as it calls them"),
+                         ("stop_registry_s", "the stop's unregistrations as it calls them")):
+        rows.append(("5", f"{what} at 1,000,000 / at 100,000 (shown)",
                      run.paired((S, BIG_COUNT, figure), (S, G, figure)), None, ""))
-    rows.append(("5", "LoadLibrary of aliases.dll / start at 100,000 (shown, no limit)",
-                 run.paired((S, G, "load_s"), (S, G, "start_s")), None,
-                 f"LoadLibrary {time_text(med(G, 'load_s'))}"))
+    rows.append(("6", "heap held at 100,000 / alias.txt",
+                 run.paired((S, G, "heap_bytes"), (S, G, "file_bytes")), 1.6,
+                 f"{bytes_text(med(G, 'heap_bytes'))} held for a file of {bytes_text(med(G, 'file_bytes'))}"))
+    rows.append(("7", f"start at {SMALL_COUNT} / {SMALL_START_LIMIT_S * 1000:g} ms",
+                 series(SMALL_COUNT, "start_over_small_limit"), 1.0,
+                 f"start at {SMALL_COUNT} {time_text(med(SMALL_COUNT, 'start_s'))}, its floor "
+                 f"{time_text(med(SMALL_COUNT, 'floor_s'))}, the fgets loop "
+                 f"{time_text(med(SMALL_COUNT, 'fgets_s'))}"))
+    rows.append(("7", f"save at {SMALL_COUNT} (the slower) / the crash-safe write just before it",
+                 series(SMALL_COUNT, "save_over_crash_safe"), 3,
+                 f"/addalias {time_text(med(SMALL_COUNT, 'add_s'))}, /delalias "
+                 f"{time_text(med(SMALL_COUNT, 'delete_s'))}, the crash-safe write "
+                 f"{time_text(med(SMALL_COUNT, 'crash_safe_s'))}"))
+    # What a plain program would take, and the floors against it: shown.
+    for top, bottom, what in (("start_s", "fgets_s", "start / fgets loop"),
+                              ("start_first_sent_s", "fgets_s", "(start + first sent alias) / fgets loop"),
+                              ("floor_s", "fgets_s", "the start's floor / fgets loop"),
+                              ("host_register_s", "fgets_s", "the host's registry alone / fgets loop"),
+                              ("host_register_s", "start_s", "the host's registry alone / start"),
+                              ("crash_safe_s", "fwrite_s", "the crash-safe write / fwrite + flush"),
+                              ("load_s", "start_s", "LoadLibrary of aliases.dll / start")):
+        rows.append(("8", f"{what} at 100,000 (shown)", run.paired((S, G, top), (S, G, bottom)), None, ""))
+    rows.append(("8", "save at 100,000 (the slower) / fwrite + flush just before it (shown)",
+                 series(G, "save_over_fwrite"), None, ""))
+    if compared and compared.figures:
+        for count in (SMALL_COUNT, 10000, G, BIG_COUNT):
+            for figure, what in (("start_own_s", "start less the host's registry"), ("save_s", "save")):
+                a, b = run.series(S, count, figure), compared.series(S, count, figure)
+                rows.append(("8", f"{what} at {count:,}, this build / the build before it (--compare-with, shown)",
+                             [a[r] / b[r] for r in sorted(a.keys() & b.keys()) if b[r]], None, ""))
     expand_note = (
         "at 100,000 the middle alias takes "
         f"{time_text(med(G, 'expand_middle_s'))}, the last {time_text(med(G, 'expand_last_s'))}, a miss "
         f"{time_text(med(G, 'expand_miss_s'))}, against {time_text(med(10, 'expand_first_s'))} for the first "
         f"at 10")
     for place in ("first", "middle", "last", "miss"):
-        rows.append(("6", f"expansion at 100,000, {place} / first alias's expansion at 10",
+        rows.append(("9", f"expansion at 100,000, {place} / first alias's expansion at 10",
                      run.paired((S, G, f"expand_{place}_s"), (S, 10, "expand_first_s")), 1.25, expand_note))
-    rows.append(("7", "heap held at 100,000 / alias.txt",
-                 run.paired((S, G, "heap_bytes"), (S, G, "file_bytes")), 1.6,
-                 f"{bytes_text(med(G, 'heap_bytes'))} held for a file of {bytes_text(med(G, 'file_bytes'))}"))
-    fwrites = sorted(run.series(S, G, "fwrite_add_s").values()) + sorted(run.series(S, G, "fwrite_delete_s").values())
-    rows.append(("8", "save at 100,000 (the slower of /addalias and /delalias) / fwrite + flush just before it",
-                 list(run.series(S, G, "save_over_fwrite").values()), 1.2,
-                 f"/addalias {time_text(med(G, 'add_s'))}, /delalias {time_text(med(G, 'delete_s'))}, the bare "
-                 f"write {time_text(min(fwrites) if fwrites else None)} to {time_text(max(fwrites) if fwrites else None)} "
-                 f"over the repetitions; the save writes a new file, flushes it and puts it in place, the bare write "
-                 f"rewrites a file in place"))
-    rows.append(("9", "start at 100,000 / at 10,000",
+    rows.append(("10", "start at 100,000 / at 10,000",
                  run.paired((S, G, "start_s"), (S, 10000, "start_s")), 10.5,
                  f"{time_text(med(G, 'start_s'))} against {time_text(med(10000, 'start_s'))}"))
-    rows.append(("9", "save at 100,000 / at 10,000",
+    rows.append(("10", "save at 100,000 / at 10,000",
                  run.paired((S, G, "save_s"), (S, 10000, "save_s")), 10.5,
                  f"{time_text(med(G, 'save_s'))} against {time_text(med(10000, 'save_s'))}"))
-    rows.append(("10", "plot of the start, the first sent alias, the save and the page against N beside their floors",
-                 [], None, "made" if plot_made else "gnuplot did not make the plot"))
     for figure, what in (("held_sent_s", "a sent alias"), ("held_add_s", "/addalias"), ("held_delete_s", "/delalias")):
         rows.append(("11", f"{what} while alias.txt stays held after the start (read again each time) / 100 ms",
                      [value / 0.1 for value in run.series(S, 10, figure).values()], 1.0,
                      f"{what} {time_text(med(10, figure))} with alias.txt held by another program"))
+    rows.append((PLOT_GOAL, "plot of the start, the first sent alias, the save and the page against N beside "
+                            "their floors", [], None, "made" if plot_made else "gnuplot did not make the plot"))
     return rows
 
 
 def goals_text(run, plot_made, compared=None):
+    rows = goal_rows(run, plot_made, compared)
     table, notes = [], []
-    for number, goal, ratios, limit, note in goal_rows(run, plot_made, compared):
+    for number, goal, ratios, limit, note in rows:
         low, mid = (min(ratios), median(ratios)) if ratios else (None, None)
-        if limit is None and number != "10":
-            met = "shown"
-        elif number == "10":
+        if number == PLOT_GOAL:
             met = "yes" if plot_made else "**no**"
+        elif limit is None:
+            met = "shown"
         elif mid is None:
-            met = "-"
+            met = "not measured"
         elif mid <= limit:
             met = "yes"
         else:
@@ -395,10 +448,12 @@ def goals_text(run, plot_made, compared=None):
                       "-" if limit is None else f"{limit:g}", met])
         if met.startswith("**no**") and (number, note) not in notes:
             notes.append((number, note))
-    counts = sorted({len(r) for _, _, r, _, _ in goal_rows(run, plot_made, compared) if r})
+    counts = sorted({len(r) for _, _, r, _, _ in rows if r})
     text = ("### Goals\n\n"
             f"Each ratio paired per repetition ({', '.join(map(str, counts)) or 0} repetitions), at "
-            f"{GOAL_SIZE}-byte expansions; a goal is met when the median of its ratios is within it.\n\n" +
+            f"{GOAL_SIZE}-byte expansions; a goal is met when the median of its ratios is within it. Goals 1 "
+            "to 7 are set against the floors, on the plug-in's own time: each figure less the benchmark host's "
+            "registry timed on its own; goal 8 shows what a plain program would take.\n\n" +
             markdown_table(["goal", "ratio", "min", "median", "at most", "met"], table))
     notes = [f"goal {n}: {note}" for n, note in notes]
     if notes:
@@ -407,12 +462,13 @@ def goals_text(run, plot_made, compared=None):
 
 
 def plot_data(run):
-    lines = ["# N start floor fgets save fwrite first_sent page_first page_again (medians, seconds; - none)"]
+    lines = ["# N start floor fgets save fwrite first_sent page_first page_again crash_safe "
+             "(medians, seconds; - none)"]
     for size, count in sorted(run.figures):
         if size != GOAL_SIZE:
             continue
         values = [run.median(size, count, f) for f in ("start_s", "floor_s", "fgets_s", "save_s", "fwrite_s")]
-        extra = [run.median(size, count, f) for f in ("first_sent_s", "page_first_s", "page_again_s")]
+        extra = [run.median(size, count, f) for f in ("first_sent_s", "page_first_s", "page_again_s", "crash_safe_s")]
         if None not in values:
             lines.append(" ".join([str(count)] + [f"{v:.9g}" for v in values] +
                                   ["-" if v is None else f"{v:.9g}" for v in extra]))

@@ -4,7 +4,9 @@
 // the record the walk finds, the first of equal names.
 //
 // Input: one byte a step; its low two bits pick add, remove, replace or a
-// lookup, the next four a name, the top two a second name for a replace.
+// lookup, the next four a name, the top two a second name for a replace
+// (for an add, the top bit: an add of one of many, which leaves out a name
+// the table has, in one lookup).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +41,16 @@ void replace_first_of(const char* name, const char* other, const std::string& ex
     }
 }
 
+// Added unless the table has the name: taken exactly when the walk finds it.
+void add_unless_taken(const char* name, const std::string& expansion) {
+    const alias_record* before = find_alias_walking(name);
+    bool taken = false;
+    const alias_record* added = append_alias_of_many_unless_taken(name, expansion, &taken);
+    fuzz_check(taken == (before != nullptr), "a name is taken when the walk finds it");
+    fuzz_check((added != nullptr) != taken, "added when not taken");
+    fuzz_check(!added || find_alias_walking(name) == added, "what came is the name's first alias");
+}
+
 void check_every_name() {
     for (const char* name : names) {
         fuzz_check(find_alias(name) == find_alias_walking(name), "the index finds what the walk finds");
@@ -57,8 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string expansion = std::to_string(step_count++);
         switch (data[i] & 3) {
         case 0:
-            // Names may repeat: an older alias file can hold them so.
-            append_in_place_of(nullptr, name, expansion);
+            if (data[i] & 0x80) {
+                add_unless_taken(name, expansion);
+            } else {
+                // Names may repeat: an older alias file can hold them so.
+                append_in_place_of(nullptr, name, expansion);
+            }
             break;
         case 1:
             remove_first_of(name);

@@ -171,19 +171,33 @@ void measure_sent_aliases(const bench_case_record& c, int rep) {
                  time_per_call([&] { sink = sink + compare_with_each_name(aliases, missing.c_str()); }, 3));
 }
 
-// What the host's own registry takes of a start: the same registrations,
-// of the same records, into a second registry like the first.
-double time_host_registrations(const bench_case_record& c) {
+// What the host's own registry takes of a start and of a stop, timed on
+// its own: the same registrations, of the same records, into a second
+// registry like the first, then their unregistrations.
+struct host_registry_timing_record {
+    double register_s = 0;
+    double unregister_s = 0;
+};
+
+host_registry_timing_record time_host_registry(const bench_case_record& c) {
     std::vector<alias_record*> records = bench_registry.registered;
     bench_registry_record plugin_registry = std::move(bench_registry);
     reset_bench_registry(c.count + 16);
-    double seconds = time_once([&] {
-        for (alias_record* record : records) {
-            serve_bench_request(plugin_guid_text, "editAliasRegister", record);
-        }
-    });
+    auto send_each = [&](const char* request) {
+        return time_once([&] {
+            for (alias_record* record : records) {
+                serve_bench_request(plugin_guid_text, request, record);
+            }
+        });
+    };
+    host_registry_timing_record timing;
+    timing.register_s = send_each("editAliasRegister");
+    timing.unregister_s = send_each("editAliasUnregister");
+    if (bench_registry.live != 0 || bench_registry.faults) {
+        fail(c, "the host's registry alone did not take and give back every record once");
+    }
     bench_registry = std::move(plugin_registry);
-    return seconds;
+    return timing;
 }
 
 // A case's files and lines, made once for all its repetitions.
@@ -216,22 +230,20 @@ void remove_case_files(const case_files_record& files) {
     RemoveDirectoryA(files.directory.c_str());
 }
 
-// The start beside its floors, each measured right before it: the fgets
-// loop, and one read into a warm buffer with one pass and the first touch
-// of the records' bytes.
+// The start beside what it is set against, each measured right before it:
+// the fgets loop, and its floor (one read into fresh memory, one pass, the
+// first touch of the records' bytes).
 void measure_start(const bench_case_record& c, int rep, const case_files_record& files) {
     double fgets_s = time_once([&] {
         if (read_lines_with_fgets(files.alias_file.c_str()) != 2 * c.count) {
             fail(c, "fgets read a wrong number of lines");
         }
     });
-    std::vector<char> warm(files.file_bytes + 1, '\1');
     start_floor_record floor =
-        time_start_floor(files.alias_file.c_str(), warm, start_record_bytes(c.count, files.file_bytes));
+        time_start_floor(files.alias_file.c_str(), start_record_bytes(c.count, files.file_bytes));
     if (floor.lines != 2 * c.count) {
         fail(c, "the floor's read went wrong");
     }
-    std::vector<char>().swap(warm);
     // The first sent alias after the start, the last of the table: whatever
     // a lookup builds on its first call is paid there, and held in the heap
     // figure. Its line is made before the heap is counted.
@@ -294,35 +306,52 @@ void measure_stop(const bench_case_record& c, int rep) {
     }
 }
 
-// /addalias and /delalias, each right after one fwrite of the bytes it
-// saves, so that each save is paired with a bare write of the same moment.
+// The floors of one save of the bytes, right before it: one fwrite + flush
+// over a file in place, then the crash-safe sequence alone.
+struct save_floors_record {
+    double fwrite_s = 0;
+    double crash_safe_s = 0;
+};
+
+save_floors_record time_save_floors(const bench_case_record& c, const case_files_record& files) {
+    save_floors_record floors;
+    floors.fwrite_s = time_once([&] {
+        if (!write_with_one_fwrite(files.baseline_file.c_str(), files.saved_bytes)) {
+            fail(c, "the bare write failed");
+        }
+    });
+    floors.crash_safe_s = time_once([&] {
+        if (!write_crash_safe(files.baseline_file.c_str(), files.saved_bytes)) {
+            fail(c, "the crash-safe write failed");
+        }
+    });
+    return floors;
+}
+
+// /addalias and /delalias, each right after its floors, so that each save
+// is paired with bare writes of the same bytes at the same moment.
 void measure_saves(const bench_case_record& c, int rep, case_files_record& files) {
     alias_callback_fn callback = plugin_callback(c);
-    auto bare_write = [&] {
-        return time_once([&] {
-            if (!write_with_one_fwrite(files.baseline_file.c_str(), files.saved_bytes)) {
-                fail(c, "the bare write failed");
-            }
-        });
-    };
     sent_request_record add("/addalias", files.add_line);
     if (files.saved_bytes.empty()) {
         files.saved_bytes = bench_alias_file(c.count + 1, c.expansion_size);
     }
-    double fwrite_add_s = bare_write();
+    save_floors_record add_floors = time_save_floors(c, files);
     double add_s = time_once([&] { send(callback, add); });
     if (read_whole_file(files.alias_file).size() != files.saved_bytes.size()) {
         fail(c, "the save after /addalias wrote a wrong file");
     }
     sent_request_record remove("/delalias", files.delete_line);
-    double fwrite_delete_s = bare_write();
+    save_floors_record delete_floors = time_save_floors(c, files);
     double delete_s = time_once([&] { send(callback, remove); });
     if (bench_registry.live != c.count + 4) {
         fail(c, "/addalias and /delalias did not leave the table as it was");
     }
-    print_figure(c, rep, "fwrite_add_s", fwrite_add_s);
+    print_figure(c, rep, "fwrite_add_s", add_floors.fwrite_s);
+    print_figure(c, rep, "crash_safe_add_s", add_floors.crash_safe_s);
     print_figure(c, rep, "add_s", add_s);
-    print_figure(c, rep, "fwrite_delete_s", fwrite_delete_s);
+    print_figure(c, rep, "fwrite_delete_s", delete_floors.fwrite_s);
+    print_figure(c, rep, "crash_safe_delete_s", delete_floors.crash_safe_s);
     print_figure(c, rep, "delete_s", delete_s);
 }
 
@@ -390,7 +419,9 @@ void run_repetition(const bench_case_record& c, int rep, case_files_record& file
         return;
     }
     measure_sent_aliases(c, rep);
-    print_figure(c, rep, "host_register_s", time_host_registrations(c));
+    host_registry_timing_record host_registry = time_host_registry(c);
+    print_figure(c, rep, "host_register_s", host_registry.register_s);
+    print_figure(c, rep, "host_unregister_s", host_registry.unregister_s);
     if (show_page && c.count <= largest_page_count) {
         page_timing_record page;
         if (!time_page_shows(c.count, page)) {

@@ -9,6 +9,7 @@
 
 #include "bench/windows/bench_clock.h"
 #include "host_api/host_interface.h"
+#include "platform/file_ops.h"
 
 // The room the alias file's reader gives a line.
 static char line_buffer[100000];
@@ -30,8 +31,11 @@ size_t start_record_bytes(size_t count, size_t file_bytes) {
     return count * sizeof(alias_record) + file_bytes - 2 * count;
 }
 
-// Returns the bytes read, or 0.
-static size_t read_with_one_readfile(const char* path, std::vector<char>& warm) {
+// Reads the whole file into memory taken from the system for it, as yet
+// untouched, so that the read's page faults are paid as a start pays its
+// own. Returns the bytes read (0 on failure) and the memory in *memory.
+static size_t read_into_fresh_memory(const char* path, char** memory) {
+    *memory = nullptr;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -39,8 +43,11 @@ static size_t read_with_one_readfile(const char* path, std::vector<char>& warm) 
     }
     DWORD size = GetFileSize(file, nullptr);
     DWORD got = 0;
-    bool read = size != INVALID_FILE_SIZE && size <= warm.size() &&
-                ReadFile(file, warm.data(), size, &got, nullptr) && got == size;
+    bool read = false;
+    if (size != INVALID_FILE_SIZE && size > 0) {
+        *memory = static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        read = *memory && ReadFile(file, *memory, size, &got, nullptr) && got == size;
+    }
     CloseHandle(file);
     return read ? got : 0;
 }
@@ -67,19 +74,23 @@ static size_t count_line_feeds(const char* bytes, size_t size) {
     return lines;
 }
 
-start_floor_record time_start_floor(const char* path, std::vector<char>& warm, size_t fresh_bytes) {
+start_floor_record time_start_floor(const char* path, size_t record_bytes) {
     start_floor_record floor;
     double begin = seconds_now();
-    size_t size = read_with_one_readfile(path, warm);
+    char* bytes = nullptr;
+    size_t size = read_into_fresh_memory(path, &bytes);
     double read = seconds_now();
-    floor.lines = size ? count_line_feeds(warm.data(), size) : 0;
+    floor.lines = size ? count_line_feeds(bytes, size) : 0;
     double passed = seconds_now();
     auto fresh = static_cast<volatile char*>(
-        VirtualAlloc(nullptr, fresh_bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    for (size_t at = 0; fresh && at < fresh_bytes; at += 4096) {
+        VirtualAlloc(nullptr, record_bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    for (size_t at = 0; fresh && at < record_bytes; at += 4096) {
         fresh[at] = 1;
     }
     double touched = seconds_now();
+    if (bytes) {
+        VirtualFree(bytes, 0, MEM_RELEASE);
+    }
     if (fresh) {
         VirtualFree(const_cast<char*>(fresh), 0, MEM_RELEASE);
     } else {
@@ -102,4 +113,27 @@ bool write_with_one_fwrite(const char* path, const std::string& bytes) {
     auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     written = FlushFileBuffers(handle) && written;
     return std::fclose(file) == 0 && written;
+}
+
+bool write_crash_safe(const char* path, const std::string& bytes) {
+    const file_ops_record& ops = platform_file_ops;
+    std::string temporary = std::string(path) + ".new";
+    file_wait_budget_record waits = host_call_wait_budget();
+    bool name_taken = false;
+    void* file = ops.create_new_file(temporary.c_str(), &name_taken);
+    if (!file && name_taken && ops.remove_file(temporary.c_str())) {
+        file = ops.create_new_file(temporary.c_str(), &name_taken);  // what a failed run left
+    }
+    if (!file) {
+        return false;
+    }
+    bool saved = ops.write_file(file, bytes.data(), bytes.size()) && ops.flush_file(file) &&
+                 ops.replace_file(temporary.c_str(), path, waits);
+    saved = ops.close_file(file) && saved;
+    if (!saved) {
+        ops.remove_file(temporary.c_str());
+        return false;
+    }
+    ops.flush_directory(path);
+    return true;
 }

@@ -104,16 +104,23 @@ TEST(alias_file_format, pairs_are_written_with_cr_lf_and_read_back) {
 }
 
 TEST(alias_file_format, storable_texts_read_back_unchanged) {
+    using namespace std::string_literals;
+    // Long ones too: the check goes a word at a time and looks at a byte
+    // only in a word that may hold one it stops at.
+    const std::string words(40, 'w');
     struct {
-        const char* text;
+        std::string text;
         bool storable;
     } cases[] = {
         {"", true},       {"be right back", true}, {"a\rb", true},   {"\t\x01\xff", true},
         {"a\n", false},   {"a\nb", false},         {"\x1a", false},  {"a\r", false},
-        {nullptr, false},
+        {"\r", false},    {words + "\r\t" + words, true}, {words + "\n" + words, false},
+        {words + "\x1a", false}, {words + "\r", false}, {words + "\x1b\x19\x0b", true},
+        // The text ends at its first NUL, as the record's C string does.
+        {"a\0\nb"s, true}, {"a\r\0b"s, false}, {words + "\0\x1a"s, true}, {"\0\r"s, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(alias_text_storable(c.text), c.storable) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(alias_text_storable(c.text), c.storable) << c.text;
     }
 }
 

@@ -28,7 +28,8 @@ TEST(alias_file_hash, the_same_bytes_in_any_pieces_hash_the_same) {
         bytes += "/n" + std::to_string(i) + "\r\nsome text " + std::to_string(i * 7) + "\r\n";
     }
     const uint64_t whole = hash_in_pieces(bytes, {bytes.size()});
-    const std::vector<std::vector<size_t>> cuts = {{1}, {3, 5, 7}, {31}, {32}, {33}, {65536}, {262144}, {8, 1, 31}};
+    const std::vector<std::vector<size_t>> cuts = {{1},  {3, 5, 7}, {15},    {16},        {17}, {31},
+                                                     {32}, {33},      {65536}, {262144}, {8, 1, 31}};
     for (const auto& cut : cuts) {
         EXPECT_EQ(hash_in_pieces(bytes, cut), whole) << "pieces of " << cut[0];
     }

@@ -257,9 +257,20 @@ TEST_F(watched_table_test, given_records_are_taken_out_by_identity_and_heard_of_
     EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(table()));
     EXPECT_EQ(heard, (std::vector<std::string>{"+/brb +/omw"}));
 
+    // A name the table has (in any letter case, unstorable or not) stays
+    // out, and is told; the others come, and the index finds them.
+    heard.clear();
+    alias_change_outcome_record back =
+        bring_back_aliases({{"/OMW", "again"}, {"/new", "new"}, {"/hi", "x\n"}, {"/new", "twice"}});
+    EXPECT_EQ(back.taken_names, (std::vector<std::string>{"/OMW", "/hi", "/new"}));
+    EXPECT_EQ(back.came.size(), 1u);
+    EXPECT_EQ(table(), (alias_list{{"/hi", "hello"}, {"/brb", "back"}, {"/omw", "on my way"}, {"/new", "new"}}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"+/new"}));
+    EXPECT_EQ(find_alias("/NEW"), alias_at(3));
+
     heard.clear();
     stop();
-    EXPECT_EQ(heard, (std::vector<std::string>{"-/hi -/brb -/omw"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"-/hi -/brb -/omw -/new"}));
 }
 
 }  // namespace

@@ -275,9 +275,15 @@ static bool move_alias_file_out_of_the_way(const std::string& replaced, bool* mo
     case alias_file_check::unreadable:
         break;  // what it holds is not known: it is not written over
     }
-    // Back where it was, when nothing took the name since; else the next
-    // start finds it as what a cut save left, and tells.
+    // Back where it was, when nothing took the name since; else another
+    // program put a file at alias.txt meanwhile, and what was moved is kept
+    // aside and told, never left under a name that no box names.
     *moved_aside = !ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits);
+    if (*moved_aside) {
+        file_failure_record why = failure.failure;
+        keep_aside_and_tell(replaced, kept_aside_reason::changed_by_another_program, failure);
+        failure.failure = why;
+    }
     return false;
 }
 
@@ -441,9 +447,18 @@ static bool save_to_alias_file(const alias_lines_record& aliases, temporary_file
     }
     if (!placed) {
         // The version it replaced goes back, when nothing took its place.
-        if (replaced_as_last_seen &&
-            ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits)) {
-            moved_aside = false;
+        // Else it is the version last read or written, which the table
+        // holds, and the temporary file kept below holds the table: the
+        // next save that works removes it.
+        if (replaced_as_last_seen) {
+            if (ops->move_file(replaced.c_str(), alias_file.path.c_str(), *failure.waits)) {
+                moved_aside = false;
+            } else {
+                try {
+                    alias_file.kept_temporary_files.push_back({replaced, nullptr});
+                } catch (...) {
+                }
+            }
         }
         close_failed_temporary_file(temporary, true, moved_aside);
         return false;

@@ -247,7 +247,12 @@ int main(int argc, char** argv) {
     send_load(directory);
     send_event("start");
     ansi_console_output console_output;
-    if (options.script.empty()) {
+    if (options.script.empty() && !input_is_console() && !options.prefs) {
+        // Lines from a pipe or a file, as a program sends them: one after
+        // the other on the host's thread, each done before the next is read.
+        std::fputs("Type a line to send it; :prefs opens the preferences window, :quit ends.\n", stderr);
+        run_lines(std::cin, false, options);
+    } else if (options.script.empty()) {
         std::fputs("Type a line to send it; :prefs opens the preferences window, :quit ends.\n", stderr);
         run_terminal(options);
     } else {

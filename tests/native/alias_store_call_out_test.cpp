@@ -308,4 +308,37 @@ TEST_F(alias_store_call_out, a_change_from_inside_reads_the_file_first) {
     EXPECT_TRUE(boxes_shown.empty()) << "no box: nothing failed in the end";
 }
 
+// A page Add whose alias a command from inside its registration deletes
+// again: the outcome names no record that came, since the table holds none
+// of them once the Add returns (the page would mark a released row).
+TEST_F(alias_store_call_out, what_came_is_only_what_the_table_still_holds) {
+    write_file_bytes(alias_file(), alias_file_of(five));
+    start(&alias_callback);
+    armed_at = call_out::registration;
+    meanwhile = [] { send_line("/delalias x confirm"); };
+    alias_change_outcome_record outcome = put_alias("/x", "1");
+    EXPECT_EQ(meanwhile, nullptr);
+    EXPECT_EQ(outcome.refusal, alias_change_refusal::none);
+    EXPECT_TRUE(outcome.came.empty()) << "the record that came went again";
+    EXPECT_EQ(find_alias("/x"), nullptr);
+    expect_all_agree("after the Add and its deletion");
+}
+
+// A stop from inside the stop's own unregistrations adds nothing: each
+// record is let go of once.
+TEST_F(alias_store_call_out, a_stop_inside_the_stop_lets_go_of_each_record_once) {
+    write_file_bytes(alias_file(), alias_file_of(five));
+    start(&alias_callback);
+    armed_at = call_out::unregistration;
+    meanwhile = [] { clear_aliases(); };
+    clear_aliases();
+    EXPECT_EQ(meanwhile, nullptr);
+    EXPECT_TRUE(registry_host.registered.empty());
+    for (const std::string& fault : registry_host.faults) {
+        ADD_FAILURE() << "the host saw: " << fault;
+    }
+    registry_host.faults.clear();
+    EXPECT_EQ(read_file_bytes(alias_file()), alias_file_of(five));
+}
+
 }  // namespace

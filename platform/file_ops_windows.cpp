@@ -66,15 +66,16 @@ static bool read_open_file(HANDLE file, const file_read_sink_record& sink) {
     }
 }
 
+// The size and the time alone: GetFileInformationByHandle asks for the
+// volume too, which under Wine costs half a millisecond a call.
 static file_stamp_record stamp_of_handle(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) {
+    LARGE_INTEGER size;
+    FILETIME written;
+    if (!GetFileSizeEx(file, &size) || !GetFileTime(file, nullptr, nullptr, &written)) {
         return {false, 0, 0};
     }
-    uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    uint64_t time = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                    info.ftLastWriteTime.dwLowDateTime;
-    return {true, size, time};
+    uint64_t time = (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return {true, static_cast<uint64_t>(size.QuadPart), time};
 }
 
 static file_read_status read_file_sharing(const char* path, DWORD sharing, const file_read_sink_record& sink,
@@ -124,10 +125,10 @@ static file_read_status windows_read_file_unshared(const char* path, const file_
 
 // Shared for delete alone: no other program opens it to read or write
 // while it is being written (file_held), yet the writer can still move it
-// onto alias.txt before it closes it.
+// onto alias.txt before it closes it. Its stamp is read through the handle.
 static void* windows_create_new_file(const char* path, bool* name_taken) {
     *name_taken = false;
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileA(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failed();

@@ -288,10 +288,12 @@ bool read_claimed_own_file(void* file, char* into, size_t room, size_t* got) {
     return true;
 }
 
+// Asked once: it never changes, and each save names two files with it.
 uint64_t own_process_start_time() {
+    static uint64_t start_time = 0;
     FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
-        return 0;
+    if (start_time == 0 && GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+        start_time = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
     }
-    return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return start_time;
 }

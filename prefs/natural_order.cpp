@@ -5,16 +5,25 @@
 
 #include "host_api/host_requests.h"
 
+static bool is_digit(unsigned char byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+static unsigned char folded_byte(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
 sort_lead_bytes_record sort_lead_bytes() {
     sort_lead_bytes_record table;
     for (int byte = 0; byte < 256; ++byte) {
         table.lead[byte] = is_lead_byte(static_cast<unsigned char>(byte));
     }
+    for (int byte = 0; byte < 256; ++byte) {
+        unsigned char folded = folded_byte(static_cast<unsigned char>(byte));
+        bool plain = byte != 0 && !is_digit(folded) && !table.lead[byte] && !table.lead[folded];
+        table.plain_folded[byte] = plain ? folded : 0;
+    }
     return table;
-}
-
-static bool is_digit(unsigned char byte) {
-    return byte >= '0' && byte <= '9';
 }
 
 // Writes a run of digits as its key: '0', the length without leading zeros
@@ -45,10 +54,11 @@ bool append_order_key(std::string& keys, const char* text, const sort_lead_bytes
     }
     // A key is at most three bytes a digit ("5" is '0', 1, '5'), and a
     // long run's length takes four more: room for that, or for the limit
-    // and one run's six bytes, is made once.
+    // and one run's six bytes (a run's digits stop at the room's end), is
+    // made once.
     size_t length = std::strlen(text);
     size_t from = keys.size();
-    size_t room = limit < length ? limit + 6 : 3 * length + 6;
+    size_t room = std::min(limit, 3 * length) + 6;
     keys.resize(from + room);
     char* const begin = &keys[from];
     char* const stop = begin + room;
@@ -60,8 +70,20 @@ bool append_order_key(std::string& keys, const char* text, const sort_lead_bytes
     bool trail = false;  // the byte ends a double-byte character: never a digit
     const char* at = text;
     while (*at && static_cast<size_t>(out - begin) < limit) {
+        if (!fold_trail && !trail) {
+            // A run of plain bytes leaves both states as they are.
+            char* const run_stop = begin + std::min(limit, room);
+            unsigned char plain;
+            while (out < run_stop && (plain = lead_bytes.plain_folded[static_cast<unsigned char>(*at)]) != 0) {
+                *out++ = static_cast<char>(plain);
+                ++at;
+            }
+            if (!*at || static_cast<size_t>(out - begin) >= limit) {
+                break;
+            }
+        }
         unsigned char byte = static_cast<unsigned char>(*at);
-        unsigned char folded = !fold_trail && byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+        unsigned char folded = !fold_trail ? folded_byte(byte) : byte;
         fold_trail = !fold_trail && lead_bytes.lead[byte];
         if (!trail && is_digit(folded)) {
             const char* run = at;

@@ -15,9 +15,13 @@
 #include <string_view>
 
 // Which bytes begin a double-byte character (host_requests.h), taken once
-// for a whole sort, so that the keys are made from a table.
+// for a whole sort, so that the keys are made from a table; and for each
+// byte that is plain (no digit, and neither it nor its folded form begins a
+// double-byte character) its folded form, 0 for every other: a run of plain
+// bytes, most of most texts, is copied through that table alone.
 struct sort_lead_bytes_record {
     bool lead[256];
+    unsigned char plain_folded[256];
 };
 sort_lead_bytes_record sort_lead_bytes();
 

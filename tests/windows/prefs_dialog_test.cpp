@@ -1135,6 +1135,74 @@ TEST_F(prefs_dialog, after_remove_the_focus_mark_is_on_the_row_that_followed) {
     EXPECT_TRUE(error_texts().empty());
 }
 
+// After an undo of many rows the list shows every row, can scroll to each,
+// has the row brought back first in sight, and draws what changes.
+int list_paints = 0;
+WNDPROC list_procedure = nullptr;
+
+LRESULT CALLBACK counting_list_paints(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT) {
+        ++list_paints;
+    }
+    return CallWindowProcA(list_procedure, window, message, wparam, lparam);
+}
+
+TEST_F(prefs_dialog, ctrl_z_shows_the_rows_brought_back_in_sight_and_the_list_scrolls_to_every_row) {
+    reopen_with(numbered_aliases(300));
+    list_procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(page_list(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting_list_paints)));
+    ASSERT_NE(list_procedure, nullptr);
+    auto scroll_rows = [] {
+        SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+        return GetScrollInfo(page_list(), SB_VERT, &info) ? info.nMax - info.nMin + 1 : 0;
+    };
+    struct {
+        const char* what;
+        std::vector<std::string> removed;  // empty: every row, with Ctrl+A
+        std::string first_back;
+    } cases[] = {
+        {"every row", {}, "/alias0"},
+        {"rows far down, while the list shows its top", {"/alias250", "/alias251"}, "/alias250"},
+    };
+    SetFocus(page_list());
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        if (item.removed.empty()) {
+            press_control_key(page_list(), 'A');
+        }
+        for (size_t i = 0; i < item.removed.size(); ++i) {
+            int row = row_named(item.removed[i]);
+            SendMessageA(page_list(), LVM_ENSUREVISIBLE, row, FALSE);
+            click_row(row, i == 0 ? 0 : MK_CONTROL);
+        }
+        SendMessageA(page_list(), LVM_ENSUREVISIBLE, 0, FALSE);
+        press_key(page_list(), VK_DELETE);
+        question_box_texts(boxes, probe);
+        ASSERT_EQ(row_named(item.first_back), -1);
+        SendMessageA(page_list(), LVM_ENSUREVISIBLE, 0, FALSE);
+        press_control_key(page_list(), 'Z');
+        EXPECT_EQ(listed_rows().size(), 300u);
+        int row = row_named(item.first_back);
+        EXPECT_EQ(focused_row(), row);
+        EXPECT_TRUE(row_shown(row));
+        EXPECT_GE(scroll_rows(), 300);
+        // The list draws again what a key changes.
+        UpdateWindow(page_list());
+        list_paints = 0;
+        SendMessageA(page_list(), WM_KEYDOWN, VK_DOWN, 0);
+        UpdateWindow(page_list());
+        EXPECT_EQ(focused_row(), row + 1);
+        EXPECT_GT(list_paints, 0);
+        press_key(page_list(), VK_END);
+        EXPECT_EQ(focused_row(), 299);
+        EXPECT_TRUE(row_shown(299));
+        press_key(page_list(), VK_HOME);
+        EXPECT_TRUE(row_shown(0));
+    }
+    SetWindowLongPtrA(page_list(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_procedure));
+    EXPECT_TRUE(error_texts().empty());
+}
+
 // However the label edit began, a name with a character the code page
 // lacks is refused in the words of Add, and nothing is stored as "?" or as
 // a look-alike.

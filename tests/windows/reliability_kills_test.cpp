@@ -400,31 +400,39 @@ template <size_t count>
 void run_rows(const char* kind, const kill_row_record (&rows)[count], int clients, const std::string& directory) {
     const std::string figures = std::string("reliability_kills_") + kind + "_" + std::to_string(clients);
     const std::string who = clients == 1 ? "one client" : "two clients";
+    const bool hang = std::string(kind) == "hang";
+    const char* group = hang ? "hangs at each step" : "kills at each step";
     tally_record tally;
     for (const kill_row_record& row : rows) {
         SCOPED_TRACE(std::string(kind) + ", " + row.step + ", " + who);
         tally_record before = tally;
         if (std::string(kind) == "save") {
             run_save_row(directory, row, clients, tally);
-        } else if (std::string(kind) == "hang") {
+        } else if (hang) {
             run_hang_row(directory, row, tally);
         } else {
             run_start_row(directory, row, clients, tally);
         }
         ++tally.rows;
-        report_figure(figures, "kills at each step", std::string(kind) + ": " + row.step + ", " + who,
-                      std::string(tally.killed > before.killed ? "killed" : "not reached") +
+        // A hang row's client hangs at its step (the row waits for it to
+        // say so), and is never killed.
+        const char* reached = hang ? "hung there"
+                              : tally.killed > before.killed ? "killed"
+                                                             : "not reached";
+        report_figure(figures, group, std::string(kind) + ": " + row.step + ", " + who,
+                      std::string(reached) +
                           "; aliases acknowledged " + std::to_string(tally.acknowledged - before.acknowledged) +
                           ", lost " + std::to_string(tally.lost - before.lost) + ", files no box named " +
                           std::to_string(tally.untold - before.untold) + ", untrue boxes " +
                           std::to_string(tally.false_boxes - before.false_boxes));
     }
-    const std::string what = std::string(kind) == "hang"
+    const std::string what = hang
                                  ? "a start while another client hangs at each step of its save"
                                  : std::string("a client killed at each step of ") +
                                        (std::string(kind) == "save" ? "a save" : "its start") + ", " + who;
-    report_figure(figures, "kills at each step", what + " in all",
-                  std::to_string(tally.rows) + " rows, " + std::to_string(tally.killed) + " killed at their step; " +
+    const std::string reached = hang ? " hung at their step; " : " killed at their step; ";
+    report_figure(figures, group, what + " in all",
+                  std::to_string(tally.rows) + " rows, " + std::to_string(hang ? tally.rows : tally.killed) + reached +
                       std::to_string(tally.acknowledged) + " aliases acknowledged, lost " +
                       std::to_string(tally.lost) + ", files no box named " + std::to_string(tally.untold) +
                       ", untrue boxes " + std::to_string(tally.false_boxes));

@@ -1135,8 +1135,7 @@ TEST_F(prefs_dialog, after_remove_the_focus_mark_is_on_the_row_that_followed) {
     EXPECT_TRUE(error_texts().empty());
 }
 
-// After an undo of many rows the list shows every row, can scroll to each,
-// has the row brought back first in sight, and draws what changes.
+// The paints the list gets, through a window procedure put before its own.
 int list_paints = 0;
 WNDPROC list_procedure = nullptr;
 
@@ -1147,6 +1146,8 @@ LRESULT CALLBACK counting_list_paints(HWND window, UINT message, WPARAM wparam, 
     return CallWindowProcA(list_procedure, window, message, wparam, lparam);
 }
 
+// After an undo of many rows the list shows every row, can scroll to each,
+// has the row brought back first in sight, and draws what changes.
 TEST_F(prefs_dialog, ctrl_z_shows_the_rows_brought_back_in_sight_and_the_list_scrolls_to_every_row) {
     reopen_with(numbered_aliases(300));
     list_procedure = reinterpret_cast<WNDPROC>(

@@ -9,6 +9,7 @@
 #include "aliases/alias_file_stream.h"
 #include "aliases/alias_file_warnings.h"
 #include "aliases/text_copy.h"
+#include "host_api/host_requests.h"
 #include "platform/file_ops.h"
 
 #include <memory>
@@ -538,14 +539,13 @@ static bool read_file_pairs(file_pairs_record& file, file_wait_budget_record& wa
     return status != file_read_status::unreadable;
 }
 
-// A name with ASCII A-Z folded to a-z, every other byte as it is: two names
-// that alias_name_equal finds equal fold to the same string.
+// A name folded as every lookup by name folds it (fold_name_byte): two names
+// fold to the same string exactly when alias_name_equal finds them equal.
 static std::string folded_name(const char* name) {
     std::string folded(name);
+    name_fold_record fold;
     for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+        c = static_cast<char>(fold_name_byte(fold, static_cast<unsigned char>(c)));
     }
     return folded;
 }

@@ -28,6 +28,7 @@
 #include "platform/file_ops.h"
 #include "tests/native/faulty_file_ops.h"
 #include "tests/native/alias_store_fixture.h"
+#include "tests/native/code_page_932.h"
 #include "tests/native/reliability_figures.h"
 
 namespace {
@@ -267,6 +268,31 @@ TEST_F(reliability_save_faults, the_recovery_file_leaves_out_what_the_session_de
             << told[0];
         std::remove(recovery.c_str());
     }
+}
+
+// A name of the file that differs from one of the session's only in the
+// letter case of a double-byte character's second byte is another name:
+// the recovery file keeps both.
+TEST_F(reliability_save_faults, the_recovery_file_keeps_a_name_that_differs_only_inside_a_double_byte_character) {
+    code_page_932_record code_page;
+    temporary_folder_record temporary;
+    const std::string temporary_folder = temporary.path();
+    write_file_bytes(alias_file(), "/\x83" "A\r\n1\r\n");
+    start(&alias_callback);
+    install_file_faults({{"replace", every_call}, {"move", every_call}});
+    send("/addalias", "/addalias zz 3");
+    take_told();
+    // Another client's save, with a name of its own.
+    write_file_bytes(alias_file(), "/\x83" "A\r\n1\r\n/\x83" "a\r\n2\r\n");
+    stop();
+    set_file_ops(nullptr);
+    std::vector<std::string> told = take_told();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    size_t named = told[0].find(temporary_folder + "aliases-recovered-");
+    ASSERT_NE(named, std::string::npos) << told[0];
+    std::string recovery = told[0].substr(named, told[0].find('\n', named) - named);
+    EXPECT_EQ(read_file_bytes(recovery), alias_file_of({{"/\x83" "a", "2"}, {"/\x83" "A", "1"}, {"/zz", "3"}}));
+    std::remove(recovery.c_str());
 }
 
 // Three long aliases make a save of two writes.

@@ -33,7 +33,7 @@ unsigned char fold_name_byte(name_fold_record& fold, unsigned char byte) {
         return byte;
     }
     fold.trail_next = lead_bytes[byte];
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+    return fold_ascii_letter(byte);
 }
 
 bool ascii_equal_ignoring_case(const char* a, const char* b) {

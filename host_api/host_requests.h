@@ -22,6 +22,13 @@ int send_request_through(host_callback_fn via, const char* request, void* record
 void set_lead_bytes(bool (*is_lead_byte)(unsigned char byte));
 bool is_lead_byte(unsigned char byte);
 
+// ASCII A-Z to a-z, every other byte as it is: the fold of a letter. (The
+// name hash's loop keeps its own one-comparison form, which its compiled
+// loop runs fastest.)
+inline unsigned char fold_ascii_letter(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
 // Walks a name byte by byte: ASCII A-Z fold to a-z, except the second byte
 // of a double-byte character, which stays as it is; no other byte is
 // folded. Both the comparison and the index by name fold with this.

@@ -9,17 +9,13 @@ static bool is_digit(unsigned char byte) {
     return byte >= '0' && byte <= '9';
 }
 
-static unsigned char folded_byte(unsigned char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
 sort_lead_bytes_record sort_lead_bytes() {
     sort_lead_bytes_record table;
     for (int byte = 0; byte < 256; ++byte) {
         table.lead[byte] = is_lead_byte(static_cast<unsigned char>(byte));
     }
     for (int byte = 0; byte < 256; ++byte) {
-        unsigned char folded = folded_byte(static_cast<unsigned char>(byte));
+        unsigned char folded = fold_ascii_letter(static_cast<unsigned char>(byte));
         bool plain = byte != 0 && !is_digit(folded) && !table.lead[byte] && !table.lead[folded];
         table.plain_folded[byte] = plain ? folded : 0;
     }
@@ -83,7 +79,7 @@ bool append_order_key(std::string& keys, const char* text, const sort_lead_bytes
             }
         }
         unsigned char byte = static_cast<unsigned char>(*at);
-        unsigned char folded = !fold_trail ? folded_byte(byte) : byte;
+        unsigned char folded = !fold_trail ? fold_ascii_letter(byte) : byte;
         fold_trail = !fold_trail && lead_bytes.lead[byte];
         if (!trail && is_digit(folded)) {
             const char* run = at;
